@@ -1,0 +1,225 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Task.h"
+
+namespace orb {
+
+class Engine;
+
+/// A service of the engine layer that takes part in the frame (input routing, physics worlds,
+/// drawing lists). Made on first use by Engine::System<T>().
+class EngineSystem {
+ public:
+  virtual ~EngineSystem() = default;
+  /// Frame start: read queued input and route it.
+  virtual void BeginFrame() {}
+  /// One fixed step of `dt` seconds, after every behaviour's physics-step call.
+  virtual void PhysicsStep(float /*dt*/) {}
+  /// After all worlds stepped: deliver the contacts collected during the step.
+  virtual void AfterPhysicsStep() {}
+  /// A scene was replaced; drop per-scene state that no object owns.
+  virtual void OnSceneChanged() {}
+  /// Systems run in ascending order: input 0, 2D physics 10, 3D physics 20, the rest 50.
+  virtual int Order() const { return 50; }
+};
+
+/// The local calendar date.
+struct LocalDate {
+  int year = 1970, month = 1, day = 1;
+};
+
+/// A scene load that runs over several frames and waits for its activation to be released.
+struct AsyncSceneLoad {
+  std::string sceneName;
+  float progress = 0;
+  bool isDone = false;
+  /// While false the load stops at progress 0.9 and the old scene stays.
+  bool allowSceneActivation = true;
+};
+
+using SceneBuilder = std::function<void(Engine&)>;
+
+/// Owns the objects of the active scene and of the surviving ones, runs the frame, the timed
+/// tasks, time, random numbers, scene loading and the engine systems.
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  /// The engine that the awaiters, singletons and free helpers use: the most recent one made.
+  static Engine& Current();
+  static bool HasCurrent();
+
+  // ---- the frame ----
+  /// Runs one frame of `dt` real seconds (capped at 0.1 s), in the order: input, fixed physics
+  /// steps (behaviour calls, worlds, contacts), scene-start and per-frame calls, timed tasks,
+  /// destructions, then a pending scene change.
+  void Frame(float dt);
+  /// While suspended, Frame() does nothing (a full-screen ad covers the app).
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  bool suspended() const { return suspended_; }
+
+  // ---- time ----
+  static constexpr float kFixedDeltaTime = 0.02f;
+  static constexpr float kMaxFrameTime = 0.1f;
+  float deltaTime() const { return deltaTime_; }
+  float unscaledDeltaTime() const { return unscaledDeltaTime_; }
+  /// Scaled game time since the engine was made.
+  double time() const { return time_; }
+  double unscaledTime() const { return unscaledTime_; }
+  float timeScale() const { return timeScale_; }
+  void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  std::int64_t frameCount() const { return frameCount_; }
+
+  // ---- random ----
+  void SeedRandom(std::uint64_t seed) { rng_.seed(seed); }
+  /// Uniform int in [a, b); [a, a) gives a.
+  int RandomInt(int a, int b);
+  /// Uniform float in [a, b], both ends included.
+  float RandomFloat(float a, float b);
+
+  // ---- local date ----
+  LocalDate Today() const;
+  /// Replaces the clock's date (scripts and tests); std::nullopt returns to the real clock.
+  void SetDate(std::optional<LocalDate> date) { dateOverride_ = date; }
+
+  // ---- objects ----
+  /// A new empty object in the active scene. Its components get their creation call as they
+  /// are added, except while a scene or a template copy is being built.
+  GameObject& CreateObject(std::string name, Transform* parent = nullptr);
+  /// Copies a template at a world position and rotation, optionally under a parent (keeping
+  /// that world placement). The whole copy has had its creation calls on return.
+  GameObject& Instantiate(const Prefab& prefab, Vec3 position, Quat rotation, Transform* parent = nullptr);
+  /// Copies a template at its own placement, as a child of `parent` in local terms.
+  GameObject& Instantiate(const Prefab& prefab, Transform* parent);
+  /// Marks the object and its children destroyed at once; carried out at the end of the frame.
+  void Destroy(GameObject& object);
+  /// Keeps a root object (and its children) alive across scene loads.
+  void DontDestroyOnLoad(GameObject& object);
+  /// Every object, in creation order (destroyed ones until the end of the frame).
+  const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  GameObject* Find(const std::string& name) const;
+  template <class T>
+  T* FindComponent() const {
+    for (auto& o : objects_)
+      if (!o->destroyed())
+        if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+
+  // ---- scenes ----
+  /// Makes a scene known by name; content registers its scenes at start-up.
+  static void RegisterScene(const std::string& name, SceneBuilder builder);
+  static bool SceneExists(const std::string& name);
+  /// Builds a scene right now, replacing the current one (start-up and tests).
+  void LoadSceneNow(const std::string& name);
+  /// Replaces the scene at the end of the current frame.
+  void LoadScene(const std::string& name);
+  /// Starts a load that advances every frame; it activates once progress is 0.9 and activation
+  /// is allowed. Returns none for an unknown scene.
+  std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  const std::string& activeSceneName() const { return activeScene_; }
+
+  // ---- systems ----
+  template <class T>
+  T& System() {
+    auto key = std::type_index(typeid(T));
+    for (auto& [k, s] : systems_)
+      if (k == key) return static_cast<T&>(*s);
+    auto owned = std::make_unique<T>(*this);
+    T& ref = *owned;
+    AddSystem(key, std::move(owned));
+    return ref;
+  }
+  template <class T>
+  T* FindSystem() const {
+    auto key = std::type_index(typeid(T));
+    for (auto& [k, s] : systems_)
+      if (k == key) return static_cast<T*>(s.get());
+    return nullptr;
+  }
+
+  // ---- tasks (used by Behaviour) ----
+  TaskId StartTask(Behaviour& owner, Task task);
+  void StopTask(TaskId id);
+  void StopTasksOf(const Behaviour& owner);
+  bool TaskRunning(TaskId id) const;
+  size_t runningTaskCount() const;
+
+ private:
+  friend class GameObject;
+  struct TaskEntry {
+    TaskId id;
+    const Behaviour* owner;
+    Task::Handle handle;
+    bool running = false;
+    bool cancelled = false;
+  };
+
+  void AddSystem(std::type_index key, std::unique_ptr<EngineSystem> system);
+  void AwakeTree(GameObject& root);
+  void AwakeComponent(Component& c);
+  void RunPendingStarts();
+  void RunPhysicsStep();
+  void RunUpdates();
+  void RunTasks();
+  void FlushDestroyed();
+  void AdvanceAsyncLoad();
+  void SwitchScene(const std::string& name);
+  void MarkDestroyed(GameObject& object);
+  void DestroyTaskEntry(TaskEntry& e);
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<std::unique_ptr<TaskEntry>> tasks_;
+  TaskId nextTaskId_ = 1;
+  int deferAwake_ = 0;
+  bool pendingDestroy_ = false;
+  bool suspended_ = false;
+
+  float deltaTime_ = 0, unscaledDeltaTime_ = 0, timeScale_ = 1;
+  double time_ = 0, unscaledTime_ = 0;
+  float fixedAccumulator_ = 0;
+  std::int64_t frameCount_ = 0;
+
+  std::mt19937_64 rng_{0x5eed};
+  std::optional<LocalDate> dateOverride_;
+
+  std::string activeScene_;
+  std::optional<std::string> pendingScene_;
+  std::shared_ptr<AsyncSceneLoad> asyncLoad_;
+};
+
+/// Free helpers for behaviour code, all on Engine::Current().
+namespace Time {
+inline float deltaTime() { return Engine::Current().deltaTime(); }
+inline double time() { return Engine::Current().time(); }
+inline float timeScale() { return Engine::Current().timeScale(); }
+inline void SetTimeScale(float s) { Engine::Current().SetTimeScale(s); }
+}  // namespace Time
+
+namespace Random {
+inline int Range(int a, int b) { return Engine::Current().RandomInt(a, b); }
+inline float Range(float a, float b) { return Engine::Current().RandomFloat(a, b); }
+}  // namespace Random
+
+inline GameObject& Instantiate(const Prefab& p, Vec3 pos, Quat rot, Transform* parent = nullptr) {
+  return Engine::Current().Instantiate(p, pos, rot, parent);
+}
+inline void Destroy(GameObject& o) { Engine::Current().Destroy(o); }
+
+}  // namespace orb

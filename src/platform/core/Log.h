@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orb {
+
+/// Writes one plain line to stderr and to the log file in the data folder. Safe from any thread.
+void Log(std::string_view line);
+
+/// The platform log's sinks; the app configures it once at start-up.
+class LogSink {
+ public:
+  /// Opens "orblify.log" in `folder` (appending); an empty folder means stderr only.
+  static void OpenFile(const std::string& folder);
+  static void CloseFile();
+  /// Turns the stderr copy on or off (off for quiet benchmark and soak runs).
+  static void SetEcho(bool echo);
+  /// Lines logged since the last call, oldest first; the runner's `state` drains them.
+  static std::vector<std::string> TakeRecent();
+  /// Size at which the log file is rotated to "orblify.log.1".
+  static constexpr long kMaxFileBytes = 1 << 20;
+};
+
+}  // namespace orb

@@ -1,0 +1,2 @@
+// Anchors the play library so that it links while its folder fills up.
+namespace orb { void Layer_play() {} }

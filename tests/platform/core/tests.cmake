@@ -1,0 +1,5 @@
+target_sources(orb_platform_tests PRIVATE
+  platform/core/EngineTest.cpp
+  platform/core/TaskTest.cpp
+  platform/core/TransformTest.cpp
+)

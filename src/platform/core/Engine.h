@@ -85,6 +85,16 @@ class Engine {
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   std::int64_t frameCount() const { return frameCount_; }
 
+  // ---- screen ----
+  /// Pixel size of the drawing target (window or offscreen surface); cameras and the overlay
+  /// read it. Headless runs keep a logical size even when nothing is drawn.
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h) {
+    screenWidth_ = w > 0 ? w : 1;
+    screenHeight_ = h > 0 ? h : 1;
+  }
+
   // ---- random ----
   void SeedRandom(std::uint64_t seed) { rng_.seed(seed); }
   /// Uniform int in [a, b); [a, a) gives a.
@@ -153,6 +163,15 @@ class Engine {
     return nullptr;
   }
 
+  /// Every system that also implements the interface T (drawing layers, pointer sinks).
+  template <class T>
+  std::vector<T*> SystemsOf() const {
+    std::vector<T*> out;
+    for (auto& [k, s] : systems_)
+      if (auto* t = dynamic_cast<T*>(s.get())) out.push_back(t);
+    return out;
+  }
+
   // ---- tasks (used by Behaviour) ----
   TaskId StartTask(Behaviour& owner, Task task);
   void StopTask(TaskId id);
@@ -196,6 +215,7 @@ class Engine {
   float fixedAccumulator_ = 0;
   std::int64_t frameCount_ = 0;
 
+  int screenWidth_ = 540, screenHeight_ = 960;
   std::mt19937_64 rng_{0x5eed};
   std::optional<LocalDate> dateOverride_;
 

@@ -1,0 +1,3 @@
+target_sources(orb_platform PRIVATE
+  platform/input/InputSystem.cpp
+)

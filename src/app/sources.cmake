@@ -1,1 +1,5 @@
-set(LAYER_SOURCES app/App.cpp)
+set(LAYER_SOURCES
+  app/App.cpp
+  app/CommandLine.cpp
+  app/ScriptRunner.cpp
+)

@@ -1,0 +1,205 @@
+#include "app/ScriptRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+namespace orb {
+namespace {
+
+bool ToFloat(const std::string& s, float& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+}
+
+bool ToInt(const std::string& s, int& out) {
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && end == s.data() + s.size();
+}
+
+bool ToDate(const std::string& s, LocalDate& d) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
+  if (!ToInt(s.substr(0, 4), d.year) || !ToInt(s.substr(5, 2), d.month) || !ToInt(s.substr(8, 2), d.day)) return false;
+  return d.year >= 1970 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
+}
+
+std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  const std::string& verb = w[0];
+  auto arity = [&](size_t n) { return w.size() == n + 1; };
+  auto floats = [&](size_t first, size_t count, float* out) {
+    for (size_t i = 0; i < count; ++i)
+      if (!ToFloat(w[first + i], out[i])) return false;
+    return true;
+  };
+  float f[4];
+  if (verb == "frames") {
+    if (!arity(1) || !ToInt(w[1], c.frames) || c.frames < 0) return "frames needs a count of 0 or more";
+    c.kind = K::Frames;
+  } else if (verb == "wait") {
+    if (!arity(1) || !floats(1, 1, f) || f[0] < 0 || f[0] > 1e6f) return "wait needs seconds of 0 or more";
+    c.kind = K::Frames;
+    c.frames = static_cast<int>(std::lround(f[0] * 60.f));
+  } else if (verb == "down" || verb == "move" || verb == "up" || verb == "tap") {
+    if (!arity(2) || !floats(1, 2, f)) return verb + " needs X Y";
+    c.kind = verb == "down" ? K::Down : verb == "move" ? K::Move : verb == "up" ? K::Up : K::Tap;
+    c.from = {f[0], f[1]};
+  } else if (verb == "drag") {
+    if ((!arity(4) && !arity(5)) || !floats(1, 4, f)) return "drag needs X1 Y1 X2 Y2 [FRAMES]";
+    c.kind = K::Drag;
+    c.from = {f[0], f[1]};
+    c.to = {f[2], f[3]};
+    c.frames = 10;
+    if (arity(5) && (!ToInt(w[5], c.frames) || c.frames < 1 || c.frames > 100000)) return "drag FRAMES must be 1 or more";
+  } else if (verb == "press") {
+    if (!arity(1)) return "press needs one object name";
+    c.kind = K::Press;
+    c.text = w[1];
+  } else if (verb == "tilt") {
+    if (!arity(3) || !floats(1, 3, f)) return "tilt needs X Y Z";
+    c.kind = K::Tilt;
+    c.tilt = {f[0], f[1], f[2]};
+  } else if (verb == "date") {
+    if (!arity(1) || !ToDate(w[1], c.date)) return "date needs YYYY-MM-DD";
+    c.kind = K::Date;
+  } else if (verb == "screenshot") {
+    if (!arity(1) || w[1].size() < 5 || w[1].substr(w[1].size() - 4) != ".png") return "screenshot needs FILE.png";
+    c.kind = K::Screenshot;
+    c.text = w[1];
+  } else if (verb == "state") {
+    if (!arity(0)) return "state takes no arguments";
+    c.kind = K::State;
+  } else if (verb == "quit") {
+    if (!arity(0)) return "quit takes no arguments";
+    c.kind = K::Quit;
+  } else if (verb == "ad") {
+    if (!arity(1) || (w[1] != "watch" && w[1] != "close")) return "ad needs watch or close";
+    c.kind = w[1] == "watch" ? K::AdWatch : K::AdClose;
+  } else {
+    return "unknown command '" + verb + "'";
+  }
+  return {};
+}
+
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+  ScriptParse result;
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos <= text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNo;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) {
+      if (end == text.size()) break;
+      continue;
+    }
+    ScriptCommand c;
+    c.line = lineNo;
+    if (std::string err = ParseLine(w, c); !err.empty()) {
+      result.errorLine = lineNo;
+      result.error = err;
+      result.commands.clear();
+      return result;
+    }
+    result.commands.push_back(std::move(c));
+    if (end == text.size()) break;
+  }
+  return result;
+}
+
+bool ScriptRunner::Step(RunnerHost& host) {
+  using K = ScriptCommand::Kind;
+  using P = RunnerHost::Pointer;
+  while (pc_ < commands_.size()) {
+    const ScriptCommand& c = commands_[pc_];
+    auto next = [&] {
+      ++pc_;
+      progress_ = 0;
+      pressAt_.reset();
+    };
+    switch (c.kind) {
+      case K::Frames:
+        if (progress_ < c.frames) {
+          if (++progress_ == c.frames) next();
+          return true;
+        }
+        next();
+        break;
+      case K::Down:
+      case K::Move:
+      case K::Up:
+        host.QueuePointer(c.kind == K::Down ? P::Down : c.kind == K::Move ? P::Move : P::Up, c.from);
+        next();
+        break;
+      case K::Drag: {
+        // Press, then FRAMES even moves, then release: one frame each.
+        if (progress_ == 0) {
+          host.QueuePointer(P::Down, c.from);
+        } else if (progress_ <= c.frames) {
+          float t = static_cast<float>(progress_) / static_cast<float>(c.frames);
+          host.QueuePointer(P::Move, {Lerp(c.from.x, c.to.x, t), Lerp(c.from.y, c.to.y, t)});
+        } else {
+          host.QueuePointer(P::Up, c.to);
+          next();
+          return true;
+        }
+        ++progress_;
+        return true;
+      }
+      case K::Tap:
+      case K::Press: {
+        if (progress_ == 0) {
+          pressAt_ = c.kind == K::Tap ? std::optional<Vec2>(c.from) : host.CenterOf(c.text);
+          if (!pressAt_) {  // nothing there to press, as for a player tapping empty space
+            next();
+            break;
+          }
+          host.QueuePointer(P::Down, *pressAt_);
+          ++progress_;
+          return true;
+        }
+        host.QueuePointer(P::Up, *pressAt_);
+        next();
+        return true;
+      }
+      case K::Tilt:
+        host.SetTilt(c.tilt);
+        next();
+        break;
+      case K::Date:
+        host.SetDate(c.date);
+        next();
+        break;
+      case K::Screenshot:
+        host.Screenshot(c.text);
+        next();
+        break;
+      case K::State:
+        host.PrintState();
+        next();
+        break;
+      case K::AdWatch:
+        host.AdWatch();
+        next();
+        break;
+      case K::AdClose:
+        host.AdClose();
+        next();
+        break;
+      case K::Quit:
+        pc_ = commands_.size();
+        return false;
+    }
+  }
+  return false;
+}
+
+}  // namespace orb

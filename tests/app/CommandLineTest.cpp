@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/CommandLine.h"
+
+namespace orb {
+namespace {
+
+ParseResult Parse(std::vector<const char*> args) {
+  args.insert(args.begin(), "orblify");
+  return ParseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLineTest, DefaultsAreAPortraitWindowIn3D) {
+  auto r = Parse({});
+  ASSERT_TRUE(r.ok());
+  EXPECT_FALSE(r.options.headless);
+  EXPECT_EQ(r.options.width, 540);
+  EXPECT_EQ(r.options.height, 960);
+  EXPECT_TRUE(r.options.mode3D);
+  EXPECT_EQ(r.options.skin, 0);
+  EXPECT_EQ(r.options.ads, "fill");
+}
+
+TEST(CommandLineTest, ValuesAreTaken) {
+  auto r = Parse({"--headless", "--size", "1280x720", "--seed", "42", "--mode", "2d", "--skin", "1", "--scene",
+                  "MainGame", "--data-dir", "/tmp/x", "--autoplay", "--games", "3", "--ads", "fail"});
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.options.headless);
+  EXPECT_EQ(r.options.width, 1280);
+  EXPECT_EQ(r.options.height, 720);
+  EXPECT_EQ(*r.options.seed, 42u);
+  EXPECT_FALSE(r.options.mode3D);
+  EXPECT_EQ(r.options.skin, 1);
+  EXPECT_EQ(r.options.scene, "MainGame");
+  EXPECT_EQ(r.options.dataDir, "/tmp/x");
+  EXPECT_EQ(r.options.games, 3);
+  EXPECT_EQ(r.options.ads, "fail");
+}
+
+TEST(CommandLineTest, BadInputIsAnError) {
+  const std::vector<std::vector<const char*>> bad = {
+      {"--bogus"},        {"--size", "540"},  {"--size", "10x10"}, {"--size"},        {"--seed", "-1"},
+      {"--mode", "4d"},   {"--skin", "7"},    {"--games", "0"},    {"--ads", "maybe"}, {"--seed", "12abc"},
+  };
+  for (const auto& args : bad) EXPECT_FALSE(Parse(args).ok()) << args[0];
+}
+
+}  // namespace
+}  // namespace orb

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs every benchmark of a Release build and prints its figures; budgets are in each bench file.
+set -euo pipefail
+build=${1:-build}
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy} MESA_SHADER_CACHE_DISABLE=true
+status=0
+for b in "$build"/bench/bench_*; do
+  [ -x "$b" ] || continue
+  echo "== $(basename "$b")"
+  "$b" --benchmark_min_time=0.2 || status=1
+done
+exit $status

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/storage/StorageFixture.h"
+
+namespace orb {
+namespace {
+
+using test::StorageFixture;
+using PlayerPrefsTest = StorageFixture;
+
+TEST_F(PlayerPrefsTest, EveryWriteLandsOnDiskAndSurvivesARelaunch) {
+  const std::string file = PlayerPrefs::FilePath();
+  EXPECT_EQ(file, folder + "/prefs.json");
+
+  PlayerPrefs::SetInt("_PlayTimes", 3);
+  EXPECT_EQ(ReadDisk(file), R"({"i":{"_PlayTimes":3},"f":{}})");
+  PlayerPrefs::SetInt("_PlayTimes", 3);  // unchanged values are written too
+  PlayerPrefs::SetInt("NEG", INT_MIN);
+  PlayerPrefs::SetInt("MAX", INT_MAX);
+  PlayerPrefs::SetFloat("AUDIO_VOLUME", 0.7f);
+  PlayerPrefs::SetFloat("ONE", 1.f);
+  EXPECT_EQ(ReadDisk(file),
+            R"({"i":{"MAX":2147483647,"NEG":-2147483648,"_PlayTimes":3},"f":{"AUDIO_VOLUME":0.7,"ONE":1.0}})");
+
+  PlayerPrefs::Load();  // a relaunch: memory dropped, values come from the file
+  EXPECT_EQ(PlayerPrefs::GetInt("_PlayTimes"), 3);
+  EXPECT_EQ(PlayerPrefs::GetInt("NEG"), INT_MIN);
+  EXPECT_EQ(PlayerPrefs::GetInt("MAX"), INT_MAX);
+  EXPECT_EQ(PlayerPrefs::GetFloat("AUDIO_VOLUME"), 0.7f);
+  EXPECT_EQ(PlayerPrefs::GetFloat("ONE"), 1.f);
+  EXPECT_EQ(PlayerPrefs::GetInt("ONE"), 0);  // 1.0 stays a float across the relaunch
+  using V = PlayerPrefs::Value;
+  EXPECT_EQ(PlayerPrefs::All(), (std::vector<std::pair<std::string, V>>{
+                                    {"AUDIO_VOLUME", V(0.7f)}, {"MAX", V(INT_MAX)}, {"NEG", V(INT_MIN)},
+                                    {"ONE", V(1.f)}, {"_PlayTimes", V(3)}}));
+  EXPECT_TRUE(LogLinesStartingWith("prefs:").empty());
+}
+
+TEST_F(PlayerPrefsTest, AbsentOrOtherKindReadsTheDefault) {
+  EXPECT_EQ(PlayerPrefs::GetInt("_HadRate"), 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("AUDIO_VOLUME"), 0.f);
+  EXPECT_EQ(PlayerPrefs::GetInt("_HadRate", 7), 7);
+  EXPECT_FALSE(PlayerPrefs::HasKey("_HadRate"));
+  EXPECT_FALSE(DataFolder::Exists(PlayerPrefs::FilePath()));  // reading creates no file
+
+  PlayerPrefs::SetFloat("X", 2.5f);
+  EXPECT_TRUE(PlayerPrefs::HasKey("X"));
+  EXPECT_EQ(PlayerPrefs::GetInt("X"), 0);
+  PlayerPrefs::SetInt("X", 2);  // the last Set decides the kind
+  EXPECT_EQ(PlayerPrefs::GetFloat("X"), 0.f);
+  EXPECT_EQ(PlayerPrefs::GetInt("X"), 2);
+
+  PlayerPrefs::DeleteAll();
+  EXPECT_FALSE(PlayerPrefs::HasKey("X"));
+  PlayerPrefs::Load();
+  EXPECT_FALSE(PlayerPrefs::HasKey("X"));
+  EXPECT_EQ(ReadDisk(PlayerPrefs::FilePath()), R"({"i":{},"f":{}})");
+}
+
+TEST_F(PlayerPrefsTest, AnotherFolderHasItsOwnValues) {
+  PlayerPrefs::SetInt("K", 1);
+  const std::string first = folder;
+  DataFolder::SetPath(root + "/other");
+  ASSERT_TRUE(DataFolder::EnsureWritable());
+  EXPECT_EQ(PlayerPrefs::GetInt("K"), 0);
+  PlayerPrefs::SetInt("K", 2);
+  DataFolder::SetPath(first);
+  EXPECT_EQ(PlayerPrefs::GetInt("K"), 1);
+}
+
+struct BadFileCase {
+  const char* name;
+  std::string content;
+  bool goodKeySurvives;  // "GOOD":4 sits beside the bad entries and is still readable
+  friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
+};
+
+std::string TenMegabyteFile() {
+  std::string s = R"({"i":{"K":1,"GOOD":4},"f":{"V":1.0}})";
+  s.append(10 * 1024 * 1024, ' ');
+  return s;
+}
+
+std::string BinaryNoise() {
+  std::string s;
+  unsigned x = 12345;
+  for (int i = 0; i < 4096; ++i) {
+    x = x * 1103515245u + 12345u;
+    s.push_back(static_cast<char>(x >> 16));
+  }
+  s[0] = '{';  // looks like an object for one byte
+  return s;
+}
+
+class PrefsBadFileTest : public StorageFixture, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(PrefsBadFileTest, GivesDefaultsOneLogLineAndIsReplacedByTheNextWrite) {
+  WriteDisk(PlayerPrefs::FilePath(), GetParam().content);
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::GetInt("K"), 0);
+  EXPECT_EQ(PlayerPrefs::GetFloat("V"), 0.f);
+  EXPECT_EQ(PlayerPrefs::GetInt("GOOD"), GetParam().goodKeySurvives ? 4 : 0);
+  auto lines = LogLinesStartingWith("prefs:");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(PlayerPrefs::FilePath()), std::string::npos);
+
+  PlayerPrefs::SetInt("NEW", 1);
+  EXPECT_EQ(ReadDisk(PlayerPrefs::FilePath()), GetParam().goodKeySurvives ? R"({"i":{"GOOD":4,"NEW":1},"f":{}})"
+                                                                          : R"({"i":{"NEW":1},"f":{}})");
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::GetInt("NEW"), 1);
+  EXPECT_TRUE(LogLinesStartingWith("prefs:").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PrefsBadFileTest,
+    ::testing::Values(
+        BadFileCase{"Empty", "", false},
+        BadFileCase{"Truncated", R"({"i":{"K":1,"GOOD":4},"f":{"V":1.)", false},
+        BadFileCase{"WrongEntryTypes", R"({"i":{"K":"one","GOOD":4,"L":1.5,"M":null},"f":{"V":true,"W":[1]}})", true},
+        BadFileCase{"WrongSectionTypes", R"({"i":[1,2],"f":{"V":1.0}})", false},
+        BadFileCase{"HugeNumbers",
+                    R"({"i":{"K":2147483648,"GOOD":4,"M":-2147483649,"U":18446744073709551616},"f":{"V":1e300}})", true},
+        BadFileCase{"BinaryNoise", BinaryNoise(), false},
+        BadFileCase{"ForeignRecord", R"({"BestScore":123})", false},
+        BadFileCase{"TopLevelArray", R"([{"i":{"K":1},"f":{}}])", false},
+        BadFileCase{"TenMegabytes", TenMegabyteFile(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace orb

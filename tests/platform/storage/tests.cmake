@@ -1,0 +1,5 @@
+target_sources(orb_platform_tests PRIVATE
+  platform/storage/DataFolderTest.cpp
+  platform/storage/JsonRecordTest.cpp
+  platform/storage/PlayerPrefsTest.cpp
+)

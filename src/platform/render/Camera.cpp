@@ -1,0 +1,62 @@
+#include "platform/render/Camera.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/WorldRenderer.h"
+
+namespace orb {
+
+Camera::~Camera() {
+  if (registeredWith_) registeredWith_->RemoveCamera(this);
+}
+
+void Camera::Awake() {
+  if (registeredWith_) return;
+  registeredWith_ = &gameObject().engine().System<WorldRenderer>();
+  registeredWith_->AddCamera(this);
+}
+
+void Camera::OnDestroy() {
+  if (registeredWith_) registeredWith_->RemoveCamera(this);
+  registeredWith_ = nullptr;
+}
+
+float Camera::aspect() const {
+  if (aspect_) return *aspect_;
+  return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+
+void Camera::SetAspect(float widthOverHeight) {
+  if (widthOverHeight > 0)
+    aspect_ = widthOverHeight;
+  else
+    aspect_.reset();
+}
+
+int Camera::pixelWidth() const { return gameObject().engine().screenWidth(); }
+int Camera::pixelHeight() const { return gameObject().engine().screenHeight(); }
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  const Transform& t = transform();
+  Vec3 rel = world - t.position();
+  float h = orthographicSize, w = orthographicSize * aspect();
+  float x = Vec3::Dot(rel, t.right()), y = Vec3::Dot(rel, t.up()), z = Vec3::Dot(rel, t.forward());
+  return {(x / w + 1.f) * 0.5f * static_cast<float>(pixelWidth()),
+          (y / h + 1.f) * 0.5f * static_cast<float>(pixelHeight()), z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  const Transform& t = transform();
+  float h = orthographicSize, w = orthographicSize * aspect();
+  float x = (screen.x / static_cast<float>(pixelWidth()) * 2.f - 1.f) * w;
+  float y = (screen.y / static_cast<float>(pixelHeight()) * 2.f - 1.f) * h;
+  return t.position() + t.right() * x + t.up() * y + t.forward() * screen.z;
+}
+
+Camera* Camera::main() { return Engine::HasCurrent() ? main(Engine::Current()) : nullptr; }
+
+Camera* Camera::main(Engine& engine) {
+  auto* renderer = engine.FindSystem<WorldRenderer>();
+  return renderer ? renderer->MainCamera() : nullptr;
+}
+
+}  // namespace orb

@@ -1,0 +1,52 @@
+#pragma once
+#include <optional>
+
+#include "platform/core/Object.h"
+#include "platform/render/Color.h"
+
+namespace orb {
+
+class WorldRenderer;
+
+/// An orthographic camera: it sits at its object's position, looks along the object's forward
+/// (+z unrotated) and sees orthographicSize world units above and below its centre.
+class Camera : public Component {
+ public:
+  ~Camera() override;
+
+  /// Half the view height, in world units.
+  float orthographicSize = 5;
+  /// What the world layer clears to before drawing through this camera.
+  Color backgroundColor = Color::FromHex("#1E2235");
+
+  /// View width over height: the explicit value when one was set, else the engine's screen size.
+  float aspect() const;
+  /// Fixes the aspect; a value <= 0 returns to following the screen size.
+  void SetAspect(float widthOverHeight);
+  void ResetAspect() { aspect_.reset(); }
+
+  /// The drawing target's size in pixels (the engine's screen size).
+  int pixelWidth() const;
+  int pixelHeight() const;
+
+  /// World point to screen pixels with the origin at the BOTTOM-LEFT; z is the depth in front
+  /// of the camera along its forward axis, in world units.
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  /// The inverse: screen pixels (origin bottom-left) and a depth z to the world point.
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+
+  /// The first alive camera, active in the hierarchy, whose object is tagged "MainCamera"; else
+  /// the first such camera of any tag; nullptr when there is none. Uses Engine::Current().
+  static Camera* main();
+  /// The same for a given engine.
+  static Camera* main(Engine& engine);
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  std::optional<float> aspect_;
+  WorldRenderer* registeredWith_ = nullptr;
+};
+
+}  // namespace orb

@@ -1,0 +1,224 @@
+#include "platform/render/Display.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/RenderLayer.h"
+#include "platform/render/internal/RendererRegistry.h"
+
+namespace orb {
+namespace {
+
+using render_internal::RegisterRenderer;
+using render_internal::UnregisterRenderer;
+
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
+std::string SdlError() { return OneLine(SDL_GetError()); }
+
+// SDL reads SDL_RENDER_DRIVER itself; without it we prefer GLES2, the quickest GL path found on
+// software GL (Xvfb's llvmpipe), and let SDL pick when that fails.
+int PreferredDriverIndex() {
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forced && *forced) return -1;
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, "opengles2") == 0) return i;
+  }
+  return -1;
+}
+
+std::string DriverName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  return SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+}  // namespace
+
+Display::~Display() {
+  ReleaseRenderer();
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+}
+
+std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    Log("render: " + why);
+    return std::unique_ptr<Display>();
+  };
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display to open a window on: " + SdlError());
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  SDL_Window* window = SDL_CreateWindow("Orblify3D", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
+                                        std::max(1, h), flags);
+  if (!window) {
+    std::string why = "cannot open a window: " + SdlError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return fail(why);
+  }
+  std::unique_ptr<Display> d(new Display);
+  d->window_ = window;
+  int preferred = PreferredDriverIndex();
+  d->renderer_ = SDL_CreateRenderer(window, preferred, SDL_RENDERER_ACCELERATED);
+  if (!d->renderer_ && preferred >= 0) d->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (!d->renderer_) {
+    Log("render: no accelerated renderer (" + SdlError() + "), drawing in software");
+    d->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!d->renderer_) return fail("cannot draw into the window: " + SdlError());
+  RegisterRenderer(d->renderer_);
+  d->driver_ = DriverName(d->renderer_);
+  d->RefreshWindowTarget();
+  Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_);
+  return d;
+}
+
+std::unique_ptr<Display> Display::OpenOffscreen(int w, int h) {
+  std::unique_ptr<Display> d(new Display);
+  if (!d->MakeOffscreen(w, h)) return nullptr;
+  return d;
+}
+
+bool Display::MakeOffscreen(int w, int h) {
+  ReleaseRenderer();
+  if (surface_) SDL_FreeSurface(surface_);
+  surface_ = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, w), std::max(1, h), 32, SDL_PIXELFORMAT_RGB888);
+  if (!surface_) {
+    Log("render: cannot make an offscreen surface: " + SdlError());
+    return false;
+  }
+  renderer_ = SDL_CreateSoftwareRenderer(surface_);
+  if (!renderer_) {
+    Log("render: cannot draw offscreen: " + SdlError());
+    return false;
+  }
+  RegisterRenderer(renderer_);
+  driver_ = DriverName(renderer_);
+  width_ = surface_->w;
+  height_ = surface_->h;
+  drewFrame_ = false;
+  return true;
+}
+
+void Display::ReleaseRenderer() {
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = nullptr;
+  if (renderer_) {
+    UnregisterRenderer(renderer_);
+    SDL_DestroyRenderer(renderer_);
+  }
+  renderer_ = nullptr;
+  if (surface_ && !window_) {
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+  }
+}
+
+void Display::RefreshWindowTarget() {
+  int w = 0, h = 0;
+  if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  w = std::max(1, w);
+  h = std::max(1, h);
+  if (frame_ && w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  if (frame_) SDL_DestroyTexture(frame_);
+  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  if (!frame_) Log("render: no frame texture (" + SdlError() + "); screenshots read the window");
+  drewFrame_ = false;
+}
+
+void Display::Resize(int w, int h) {
+  if (window_) {
+    if (renderer_) RefreshWindowTarget();
+  } else if (w != width_ || h != height_) {
+    MakeOffscreen(w, h);
+  }
+}
+
+void Display::BindFrameTarget() {
+  if (frame_ && SDL_SetRenderTarget(renderer_, frame_) != 0) {
+    Log("render: cannot draw into the frame texture (" + SdlError() + "); drawing to the window");
+    SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+  }
+}
+
+void Display::DrawFrame(Engine& engine) {
+  if (!renderer_) return;
+  engine.SetScreenSize(width_, height_);
+  if (window_) BindFrameTarget();
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+
+  std::vector<RenderLayer*> layers = engine.SystemsOf<RenderLayer>();
+  // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
+  std::vector<std::pair<int, size_t>> order;
+  order.reserve(layers.size());
+  for (size_t i = 0; i < layers.size(); ++i) order.emplace_back(layers[i]->LayerOrder(), i);
+  std::sort(order.begin(), order.end());
+  RenderContext ctx{renderer_, width_, height_};
+  for (auto& [layerOrder, i] : order) layers[i]->Draw(ctx);
+
+  if (window_ && frame_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+  }
+  SDL_RenderPresent(renderer_);
+  drewFrame_ = true;
+}
+
+bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
+  if (!renderer_) return false;
+  SDL_Rect r{std::max(0, x), std::max(0, y), 0, 0};
+  r.w = std::min(x + w, width_) - r.x;
+  r.h = std::min(y + h, height_) - r.y;
+  if (r.w <= 0 || r.h <= 0) return false;
+  rgba.resize(static_cast<size_t>(r.w) * r.h * 4);
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  if (window_ && frame_) SDL_SetRenderTarget(renderer_, frame_);
+  int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), r.w * 4);
+  if (window_ && frame_) SDL_SetRenderTarget(renderer_, previous);
+  if (rc != 0) {
+    Log("render: cannot read the frame: " + SdlError());
+    return false;
+  }
+  return true;
+}
+
+bool Display::SaveScreenshot(const std::string& pngPath) {
+  if (!renderer_) return false;
+  static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+  (void)imageReady;  // saving PNG works even when the loader part is missing
+  std::vector<std::uint8_t> pixels;
+  if (!ReadPixels(0, 0, width_, height_, pixels)) return false;
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!shot) {
+    Log("render: cannot wrap the screenshot: " + SdlError());
+    return false;
+  }
+  // Written beside the target and renamed over it, so a reader never sees half a file.
+  std::string temp = pngPath + ".tmp";
+  bool ok = IMG_SavePNG(shot, temp.c_str()) == 0;
+  SDL_FreeSurface(shot);
+  if (ok && std::rename(temp.c_str(), pngPath.c_str()) != 0) ok = false;
+  if (!ok) {
+    Log("render: cannot write the screenshot " + pngPath + ": " + SdlError());
+    std::remove(temp.c_str());
+  }
+  return ok;
+}
+
+}  // namespace orb

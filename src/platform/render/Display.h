@@ -1,0 +1,76 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace orb {
+
+class Engine;
+
+/// Where frames go: a window on the screen, or an offscreen surface for headless runs. Both draw
+/// with the same layers; the app paces the frames.
+class Display {
+ public:
+  ~Display();
+  Display(const Display&) = delete;
+  Display& operator=(const Display&) = delete;
+
+  /// A resizable window titled "Orblify3D" with an accelerated renderer (software when none).
+  /// Returns nullptr and a one-line reason in `error` (when given) if no window can be opened.
+  static std::unique_ptr<Display> OpenWindow(int w, int h, bool fullscreen, std::string* error);
+  /// An offscreen surface of w x h pixels drawn by SDL's software renderer; needs no video
+  /// driver. Returns nullptr (with a log line) only when memory runs out.
+  static std::unique_ptr<Display> OpenOffscreen(int w, int h);
+
+  /// The size of the drawn frame, in output pixels.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool offscreen() const { return window_ == nullptr; }
+
+  /// Offscreen: a new surface of w x h. Window: after a resize event, re-reads the output size
+  /// (the arguments are the window's new size in window units and are not needed).
+  void Resize(int w, int h);
+  /// Tells the engine the frame size, clears, calls Draw of every engine system that is a
+  /// RenderLayer in ascending LayerOrder, then presents. Layers must leave the render target as
+  /// they found it.
+  void DrawFrame(Engine& engine);
+
+  /// Writes the last drawn frame as a PNG; false (with a log line) when it cannot.
+  bool SaveScreenshot(const std::string& pngPath);
+  /// Copies a rectangle of the last drawn frame (top-left origin, clipped to the frame) into
+  /// `rgba`, four bytes per pixel, row by row; false when nothing could be read.
+  bool ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba);
+
+  /// The window for the event pump; nullptr offscreen.
+  SDL_Window* sdlWindow() const { return window_; }
+  /// The renderer the layers draw with; owned by the display.
+  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  /// The render driver's name ("software", "opengles2", ...).
+  const std::string& driverName() const { return driver_; }
+
+ private:
+  Display() = default;
+  bool MakeOffscreen(int w, int h);
+  void ReleaseRenderer();
+  void RefreshWindowTarget();
+  /// Window only: points the renderer at the frame texture that keeps the last frame readable.
+  void BindFrameTarget();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  // Window frames are drawn into this texture and copied to the window, so the last frame can
+  // still be read after it was presented (the back buffer is undefined then).
+  SDL_Texture* frame_ = nullptr;
+  std::string driver_;
+  int width_ = 0, height_ = 0;
+  bool drewFrame_ = false;
+};
+
+}  // namespace orb

@@ -1,0 +1,90 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/render/Color.h"
+
+namespace orb {
+
+class Camera;
+class Texture;
+
+/// One vertex as the renderer takes it: position in target pixels (origin top-left, y down),
+/// colour that multiplies the texel, texture coordinates 0..1.
+struct DrawVertex {
+  float x = 0, y = 0;
+  Rgba8 color{};
+  float u = 0, v = 0;
+};
+
+/// A run of triangles that share one texture (nullptr: untextured). Indices count from the
+/// batch's first vertex.
+struct DrawBatch {
+  const Texture* texture = nullptr;
+  int firstVertex = 0, vertexCount = 0;
+  int firstIndex = 0, indexCount = 0;
+};
+
+/// Triangles ready for the renderer, built without touching SDL. Consecutive draws with the same
+/// texture share a batch. Clearing keeps the capacity, so a steady frame allocates nothing.
+class GeometryBuffer {
+ public:
+  void Clear();
+  /// Starts (or continues, for the same texture) a batch; returns the index that the next
+  /// added vertex will have inside the batch.
+  int Begin(const Texture* texture);
+  /// Adds a vertex to the current batch. Unsafe without a Begin() first.
+  void AddVertex(const DrawVertex& v);
+  /// Adds a triangle of batch-relative vertex indices.
+  void AddTriangle(int a, int b, int c);
+
+  const std::vector<DrawVertex>& vertices() const { return vertices_; }
+  const std::vector<int>& indices() const { return indices_; }
+  const std::vector<DrawBatch>& batches() const { return batches_; }
+
+ private:
+  std::vector<DrawVertex> vertices_;
+  std::vector<int> indices_;
+  std::vector<DrawBatch> batches_;
+};
+
+/// The main camera's orthographic mapping frozen for one frame: world points to target pixels
+/// (origin top-left) and depths, as plain arithmetic.
+struct ViewProjection {
+  /// Reads the camera's placement, size and aspect and the engine's screen size.
+  static ViewProjection From(const Camera& camera);
+
+  Vec3 position{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  /// Pixels per world unit along right and up.
+  float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+  int width = 1, height = 1;
+
+  /// Top-left-origin pixel position of a world point.
+  Vec2 ToPixels(Vec3 world) const {
+    Vec3 rel = world - position;
+    return {static_cast<float>(width) * 0.5f + Vec3::Dot(rel, right) * pixelsPerUnitX,
+            static_cast<float>(height) * 0.5f - Vec3::Dot(rel, up) * pixelsPerUnitY};
+  }
+  /// Distance in front of the camera along its forward axis; larger is farther.
+  float Depth(Vec3 world) const { return Vec3::Dot(world - position, forward); }
+};
+
+/// Something the world layer draws: a sprite, a sphere model or a particle burst. The renderer
+/// sorts them by sortingOrder, then farthest first, and asks each for its triangles.
+class WorldDrawable {
+ public:
+  virtual ~WorldDrawable() = default;
+  /// Lower orders draw first (further back) whatever their depth.
+  int sortingOrder = 0;
+
+  /// The component this drawable is; the renderer skips it while its object is destroyed or
+  /// inactive.
+  virtual const class Component& drawComponent() const = 0;
+  /// The point whose depth orders this drawable among others of its sortingOrder.
+  virtual Vec3 drawPosition() const = 0;
+  /// Appends this frame's triangles. Called during drawing only; must not change the scene.
+  virtual void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const = 0;
+};
+
+}  // namespace orb

@@ -1,0 +1,73 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Texture.h"
+
+namespace orb {
+
+class WorldRenderer;
+
+/// A one-shot burst of small round particles thrown out from its object, falling under gravity,
+/// shrinking and fading. Random draws come from the engine's generator, so a seeded run repeats.
+class ParticleBurst : public Behaviour, public WorldDrawable {
+ public:
+  /// One live particle; offsets are in world units from the object's position.
+  struct Particle {
+    Vec3 offset{}, velocity{};
+    float age = 0, lifetime = 1;
+    Color color{};
+  };
+
+  ~ParticleBurst() override;
+
+  int count = 24;
+  /// Each particle takes one of these at random; empty means white.
+  std::vector<Color> colors{Color{}};
+  /// Launch speed range in world units per second, in a random direction of the view plane.
+  float minSpeed = 1.5f, maxSpeed = 4.f;
+  /// Lifetime range in seconds; the burst ends when its longest-lived particle does.
+  float minLifetime = 0.35f, maxLifetime = 0.7f;
+  /// Downward acceleration in world units per second squared.
+  float gravity = 6.f;
+  /// Particle diameter at birth, in world units (before lossyScale); it shrinks to nothing.
+  float size = 0.14f;
+  /// Speed lost per second, as a fraction (0 keeps the launch speed).
+  float drag = 1.5f;
+  /// Plays when the object becomes active (and at creation when it is active then).
+  bool playOnAwake = true;
+  /// Makes its own object inactive when the effect ends, which frees a pooled burst.
+  bool deactivateWhenDone = false;
+
+  /// Starts the burst, restarting it when it plays. On an inactive object it waits and starts
+  /// when the object becomes active.
+  void Play();
+  /// Ends the effect at once without deactivating anything.
+  void Stop();
+  /// From Play() (once the object is active) until the last particle dies.
+  bool isPlaying() const { return playing_; }
+  /// The live particles; valid until the next frame.
+  const std::vector<Particle>& particles() const { return particles_; }
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnActiveChanged(bool active) override;
+  /// Advances by the engine's scaled frame time, so the burst stands still at time scale 0.
+  void Update() override;
+
+  const Component& drawComponent() const override { return *this; }
+  Vec3 drawPosition() const override { return transform().position(); }
+  void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+
+ private:
+  void Spawn();
+
+  std::vector<Particle> particles_;
+  float elapsed_ = 0, duration_ = 0;
+  bool playing_ = false;
+  bool pendingPlay_ = false;
+  WorldRenderer* registeredWith_ = nullptr;
+};
+
+}  // namespace orb

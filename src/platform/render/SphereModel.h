@@ -1,0 +1,38 @@
+#pragma once
+#include "platform/core/Object.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Texture.h"
+
+namespace orb {
+
+class WorldRenderer;
+
+/// A lit, textured sphere centred on its object and turned with its world rotation, so a pattern
+/// on the texture shows the object's tumble. The texture wraps once around the vertical axis
+/// (u, its centre facing the camera when unrotated) and runs from the top pole (v = 0) down.
+class SphereModel : public Component, public WorldDrawable {
+ public:
+  ~SphereModel() override;
+
+  /// The surface pattern; none gives a plain sphere of the tint colour.
+  TexturePtr texture;
+  /// Multiplies the texture (alpha included).
+  Color color{};
+  /// In world units before the object's lossyScale.
+  float radius = 0.5f;
+  /// Draws the specular spot of the key light on top.
+  bool highlight = true;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  const Component& drawComponent() const override { return *this; }
+  Vec3 drawPosition() const override { return transform().position(); }
+  /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad.
+  void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+
+ private:
+  WorldRenderer* registeredWith_ = nullptr;
+};
+
+}  // namespace orb

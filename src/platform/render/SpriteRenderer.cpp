@@ -1,0 +1,46 @@
+#include "platform/render/SpriteRenderer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/WorldRenderer.h"
+
+namespace orb {
+
+SpriteRenderer::~SpriteRenderer() {
+  if (registeredWith_) registeredWith_->Remove(this);
+}
+
+void SpriteRenderer::Awake() {
+  if (registeredWith_) return;
+  registeredWith_ = &gameObject().engine().System<WorldRenderer>();
+  registeredWith_->Add(this);
+}
+
+void SpriteRenderer::OnDestroy() {
+  if (registeredWith_) registeredWith_->Remove(this);
+  registeredWith_ = nullptr;
+}
+
+void SpriteRenderer::BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const {
+  const Transform& t = transform();
+  Vec3 s = t.lossyScale();
+  Quat q = t.rotation();
+  Vec3 c = t.position();
+  // Local quad corners scaled, then turned by the full rotation; for a flat 2D object that is
+  // its turn about z.
+  Vec3 ax = q * Vec3{size.x * s.x * 0.5f, 0, 0};
+  Vec3 ay = q * Vec3{0, size.y * s.y * 0.5f, 0};
+  Rgba8 tint = Rgba8::From(color);
+  int base = out.Begin(sprite.get());
+  auto corner = [&](Vec3 p, float u, float v) {
+    Vec2 px = view.ToPixels(p);
+    out.AddVertex({px.x, px.y, tint, u, v});
+  };
+  corner(c - ax + ay, 0, 0);  // top-left of the image
+  corner(c + ax + ay, 1, 0);
+  corner(c + ax - ay, 1, 1);
+  corner(c - ax - ay, 0, 1);
+  out.AddTriangle(base, base + 1, base + 2);
+  out.AddTriangle(base, base + 2, base + 3);
+}
+
+}  // namespace orb

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/core/Object.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/Texture.h"
+
+namespace orb {
+
+class WorldRenderer;
+
+/// A flat textured quad centred on its object, facing the camera's way, turned with the object.
+class SpriteRenderer : public Component, public WorldDrawable {
+ public:
+  ~SpriteRenderer() override;
+
+  /// The image; none draws a plain quad of the tint colour.
+  TexturePtr sprite;
+  /// Multiplies every texel (alpha included).
+  Color color{};
+  /// Width and height in world units before the object's lossyScale.
+  Vec2 size{1, 1};
+
+  void Awake() override;
+  void OnDestroy() override;
+
+  const Component& drawComponent() const override { return *this; }
+  Vec3 drawPosition() const override { return transform().position(); }
+  void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+
+ private:
+  WorldRenderer* registeredWith_ = nullptr;
+};
+
+}  // namespace orb

@@ -1,0 +1,84 @@
+#include "platform/render/WorldRenderer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Texture.h"
+
+namespace orb {
+namespace {
+
+bool Visible(const Component& c) { return c.attached() && !c.gameObject().destroyed() && c.gameObject().activeInHierarchy(); }
+
+}  // namespace
+
+void WorldRenderer::Add(WorldDrawable* drawable) {
+  if (std::find(drawables_.begin(), drawables_.end(), drawable) == drawables_.end()) drawables_.push_back(drawable);
+}
+
+void WorldRenderer::Remove(WorldDrawable* drawable) {
+  drawables_.erase(std::remove(drawables_.begin(), drawables_.end(), drawable), drawables_.end());
+}
+
+void WorldRenderer::AddCamera(Camera* camera) {
+  if (std::find(cameras_.begin(), cameras_.end(), camera) == cameras_.end()) cameras_.push_back(camera);
+}
+
+void WorldRenderer::RemoveCamera(Camera* camera) {
+  cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), camera), cameras_.end());
+}
+
+Camera* WorldRenderer::MainCamera() const {
+  Camera* first = nullptr;
+  for (Camera* c : cameras_) {
+    if (!Visible(*c)) continue;
+    if (c->gameObject().CompareTag("MainCamera")) return c;
+    if (!first) first = c;
+  }
+  return first;
+}
+
+const GeometryBuffer& WorldRenderer::BuildGeometry(const Camera& camera) {
+  ViewProjection view = ViewProjection::From(camera);
+  sorted_.clear();
+  for (size_t i = 0; i < drawables_.size(); ++i) {
+    const WorldDrawable* d = drawables_[i];
+    if (!Visible(d->drawComponent())) continue;
+    sorted_.push_back({d->sortingOrder, view.Depth(d->drawPosition()), static_cast<std::uint32_t>(i), d});
+  }
+  std::sort(sorted_.begin(), sorted_.end(), [](const SortKey& a, const SortKey& b) {
+    if (a.order != b.order) return a.order < b.order;
+    if (a.depth != b.depth) return a.depth > b.depth;  // farther first
+    return a.seq < b.seq;
+  });
+  geometry_.Clear();
+  for (const SortKey& k : sorted_) k.drawable->BuildGeometry(view, geometry_);
+  return geometry_;
+}
+
+void WorldRenderer::Draw(RenderContext& ctx) {
+  Camera* camera = MainCamera();
+  if (!camera || !ctx.renderer) return;
+  Rgba8 bg = Rgba8::From(camera->backgroundColor);
+  SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
+  SDL_RenderClear(ctx.renderer);
+  const GeometryBuffer& g = BuildGeometry(*camera);
+  const DrawVertex* verts = g.vertices().data();
+  const int* indices = g.indices().data();
+  constexpr int kStride = static_cast<int>(sizeof(DrawVertex));
+  for (const DrawBatch& b : g.batches()) {
+    if (b.indexCount == 0) continue;
+    SDL_Texture* tex = b.texture ? b.texture->Upload(ctx.renderer) : nullptr;
+    if (b.texture && !tex) continue;
+    const DrawVertex* v = verts + b.firstVertex;
+    // Our vertex keeps SDL's field order; the strided call reads each field where it lies.
+    SDL_RenderGeometryRaw(ctx.renderer, tex, &v->x, kStride, reinterpret_cast<const SDL_Color*>(&v->color), kStride,
+                          &v->u, kStride, b.vertexCount, indices + b.firstIndex, b.indexCount, sizeof(int));
+  }
+}
+
+static_assert(sizeof(Rgba8) == sizeof(SDL_Color), "vertex colours are handed to SDL as SDL_Color");
+
+}  // namespace orb

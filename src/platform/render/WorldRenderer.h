@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/RenderLayer.h"
+
+namespace orb {
+
+class Camera;
+
+/// The world layer (LayerOrder 0): clears to the main camera's background and draws every live
+/// sprite, sphere model and particle burst through that camera, back to front.
+class WorldRenderer : public EngineSystem, public RenderLayer {
+ public:
+  explicit WorldRenderer(Engine& engine) : engine_(engine) {}
+
+  int LayerOrder() const override { return 0; }
+  void Draw(RenderContext& ctx) override;
+
+  /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL.
+  /// The buffer is reused by the next call; Draw() uses this step.
+  const GeometryBuffer& BuildGeometry(const Camera& camera);
+
+  /// Registration, by the components themselves (Awake, OnDestroy, destructor). Adding twice or
+  /// removing an unknown entry is harmless.
+  void Add(WorldDrawable* drawable);
+  void Remove(WorldDrawable* drawable);
+  void AddCamera(Camera* camera);
+  void RemoveCamera(Camera* camera);
+
+  /// See Camera::main().
+  Camera* MainCamera() const;
+  size_t drawableCount() const { return drawables_.size(); }
+
+ private:
+  struct SortKey {
+    int order;
+    float depth;
+    std::uint32_t seq;  // registration order keeps ties stable from frame to frame
+    const WorldDrawable* drawable;
+  };
+
+  Engine& engine_;
+  std::vector<WorldDrawable*> drawables_;
+  std::vector<Camera*> cameras_;
+  std::vector<SortKey> sorted_;
+  GeometryBuffer geometry_;
+};
+
+}  // namespace orb

@@ -1,0 +1,48 @@
+#include "platform/render/internal/SphereMesh.h"
+
+#include <cmath>
+
+namespace orb::render_internal {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+SphereMesh Build(int rings, int segments) {
+  SphereMesh m;
+  m.rings = rings;
+  m.segments = segments;
+  int row = segments + 1;
+  for (int i = 0; i <= rings; ++i) {
+    float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
+    bool pole = i == 0 || i == rings;
+    for (int j = 0; j <= segments; ++j) {
+      // A pole vertex takes the middle of its fan segment so the pole triangle is not sheared.
+      float u = (static_cast<float>(j) + (pole ? 0.5f : 0.f)) / static_cast<float>(segments);
+      float phi = 2.f * kPi * (u - 0.5f);
+      m.normals.push_back({std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi)});
+      m.u.push_back(u);
+      m.v.push_back(static_cast<float>(i) / static_cast<float>(rings));
+    }
+  }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < segments; ++j) {
+      int a = i * row + j, b = a + row, c = a + 1, d = b + 1;
+      if (i == 0) {
+        m.triangles.insert(m.triangles.end(), {b, d, a});
+      } else if (i == rings - 1) {
+        m.triangles.insert(m.triangles.end(), {a, b, c});
+      } else {
+        m.triangles.insert(m.triangles.end(), {a, b, c, b, d, c});
+      }
+    }
+  return m;
+}
+
+}  // namespace
+
+const SphereMesh& SphereMesh::Unit() {
+  static const SphereMesh mesh = Build(12, 16);
+  return mesh;
+}
+
+}  // namespace orb::render_internal

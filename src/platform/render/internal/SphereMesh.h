@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace orb::render_internal {
+
+/// The unit sphere shared by every sphere model: rings from the +y pole down, segments around y,
+/// u = 0.5 facing -z (towards an unrotated camera) and growing to the right, v = 0 at the top.
+/// The seam and the pole vertices are duplicated so every vertex has one (u, v).
+struct SphereMesh {
+  int rings = 12, segments = 16;
+  std::vector<Vec3> normals;  // also the unit-sphere positions
+  std::vector<float> u, v;
+  /// Triangles (degenerate pole ones left out), counter-clockwise seen from outside with y up.
+  std::vector<int> triangles;
+
+  static const SphereMesh& Unit();
+};
+
+}  // namespace orb::render_internal

@@ -1,0 +1,14 @@
+target_sources(orb_platform PRIVATE
+  platform/render/Camera.cpp
+  platform/render/Color.cpp
+  platform/render/Display.cpp
+  platform/render/Geometry.cpp
+  platform/render/ParticleBurst.cpp
+  platform/render/SphereModel.cpp
+  platform/render/SpriteRenderer.cpp
+  platform/render/Texture.cpp
+  platform/render/WorldRenderer.cpp
+  platform/render/internal/BuiltinTextures.cpp
+  platform/render/internal/RendererRegistry.cpp
+  platform/render/internal/SphereMesh.cpp
+)

@@ -1,0 +1,63 @@
+#include "platform/os/Application.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/core/Log.h"
+
+namespace orb {
+namespace {
+
+struct OsState {
+  std::mutex mutex;
+  std::vector<std::string> openedUrls;
+};
+
+OsState& State() {
+  static OsState state;
+  return state;
+}
+
+std::atomic<bool> g_quit{false};
+std::atomic<bool> g_headless{false};
+
+}  // namespace
+
+void OpenURL(const std::string& url) {
+  {
+    OsState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.openedUrls.push_back(url);
+  }
+  if (url.empty()) {
+    Log("os: open url: empty address, nothing opened");
+    return;
+  }
+  if (g_headless) {
+    Log("os: open url " + url + " (headless, not opened)");
+    return;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0)
+    Log("os: open url " + url + " failed: " + SDL_GetError());
+  else
+    Log("os: open url " + url);
+}
+
+std::vector<std::string> TakeOpenedUrls() {
+  OsState& s = State();
+  std::lock_guard lock(s.mutex);
+  std::vector<std::string> out;
+  out.swap(s.openedUrls);
+  return out;
+}
+
+void QuitApp() { g_quit = true; }
+bool QuitRequested() { return g_quit; }
+void ClearQuitRequest() { g_quit = false; }
+
+void SetHeadless(bool headless) { g_headless = headless; }
+bool IsHeadless() { return g_headless; }
+
+}  // namespace orb

@@ -1,0 +1,33 @@
+#pragma once
+#include "platform/core/Engine.h"
+#include "platform/render/RenderLayer.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace orb {
+
+/// Draws the current Toast as a rounded dark pill with white text near the bottom edge, over
+/// the game and the overlay UI but under ads.
+class ToastLayer : public EngineSystem, public RenderLayer {
+ public:
+  explicit ToastLayer(Engine& engine);
+  ~ToastLayer() override;
+  ToastLayer(const ToastLayer&) = delete;
+  ToastLayer& operator=(const ToastLayer&) = delete;
+
+  /// Font file of the toast text.
+  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+  int LayerOrder() const override { return 900; }
+  /// Draws nothing when no toast lasts or the font cannot be had (logged once).
+  void Draw(RenderContext& ctx) override;
+
+ private:
+  TTF_Font* FontFor(int pixelHeight);
+
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
+  bool fontFailed_ = false;
+};
+
+}  // namespace orb

@@ -1,3 +1,4 @@
 target_sources(orb_platform PRIVATE
   platform/input/InputSystem.cpp
+  platform/input/SdlEvents.cpp
 )

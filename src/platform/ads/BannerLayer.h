@@ -1,0 +1,26 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderLayer.h"
+
+namespace orb::ads {
+
+class AdText;
+
+/// Draws every loaded banner of the LocalAdNetwork as a strip at its screen edge.
+class BannerLayer : public EngineSystem, public RenderLayer {
+ public:
+  explicit BannerLayer(Engine& engine);
+  ~BannerLayer() override;
+  int Order() const override { return 92; }
+  int LayerOrder() const override { return 950; }
+
+  void Draw(RenderContext& ctx) override;
+
+ private:
+  Engine& engine_;
+  std::unique_ptr<AdText> text_;
+};
+
+}  // namespace orb::ads

@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+
+#include "platform/ads/AdObject.h"
+#include "platform/ads/Event.h"
+
+namespace orb::ads {
+
+/// A full-screen ad shown between plays; it reports loaded, failed to load, opening and closed.
+class InterstitialAd : public AdObject {
+ public:
+  /// An unloaded interstitial for `unitId`; hold it in a std::shared_ptr (see AdObject).
+  explicit InterstitialAd(const std::string& unitId);
+  ~InterstitialAd() override;
+
+  /// Shows the loaded ad full-screen (opening, later closed); does nothing when none is loaded,
+  /// it was already shown, or another full-screen ad is showing.
+  void Show();
+
+  Event<> OnAdLoaded;
+  /// Carries the network's error message, e.g. "No fill".
+  Event<std::string> OnAdFailedToLoad;
+  Event<> OnAdOpening;
+  Event<> OnAdClosed;
+
+ private:
+  void Deliver(const Notice& notice) override;
+  void ClearEvents() override;
+};
+
+}  // namespace orb::ads

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/WorldRenderer.h"
@@ -20,6 +21,23 @@ constexpr float kKey = 0.78f;
 constexpr float kFill = 0.16f;
 constexpr float kEdgeDarken = 0.30f;
 constexpr float kHighlightStrength = 0.95f;
+// The outline ring, in pixels: how far it reaches inside the circle and feathers outside it.
+constexpr float kOutlineInner = 2.2f;
+constexpr float kOutlineFeather = 1.2f;
+constexpr float kOutlineAlpha = 0.55f;
+constexpr int kOutlineSegments = 48;
+
+const std::vector<Vec2>& UnitCircle() {
+  static const std::vector<Vec2> circle = [] {
+    std::vector<Vec2> c;
+    for (int i = 0; i < kOutlineSegments; ++i) {
+      float a = 6.2831853f * static_cast<float>(i) / kOutlineSegments;
+      c.push_back({std::cos(a), std::sin(a)});
+    }
+    return c;
+  }();
+  return circle;
+}
 
 struct Frame3 {
   Vec3 x, y, z;  // images of the unit axes
@@ -92,11 +110,31 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
     if ((cross < 0) != mirrored) out.AddTriangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
   }
 
+  // The outline: a thin dark ring on the exact screen circle with a feathered outer edge. It
+  // smooths the mesh's faceted silhouette and keeps touching orbs of one colour apart.
+  float r = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
+  if (outline && r > 2.f) {
+    const auto& ring = UnitCircle();
+    Rgba8 clear = Rgba8::From(Color{0, 0, 0, 0});
+    Rgba8 dark = Rgba8::From(Color{0.05f, 0.05f, 0.09f, kOutlineAlpha * tint.a});
+    float radii[3] = {r - kOutlineInner, r - 0.25f, r + kOutlineFeather};
+    int o = out.Begin(nullptr);
+    for (const Vec2& dir : ring)
+      for (int k = 0; k < 3; ++k) out.AddVertex({c.x + dir.x * radii[k], c.y + dir.y * radii[k], k == 1 ? dark : clear, 0, 0});
+    int n = static_cast<int>(ring.size());
+    for (int i = 0; i < n; ++i) {
+      int a = o + i * 3, b = o + ((i + 1) % n) * 3;
+      out.AddTriangle(a, b, a + 1);
+      out.AddTriangle(b, b + 1, a + 1);
+      out.AddTriangle(a + 1, b + 1, a + 2);
+      out.AddTriangle(b + 1, b + 2, a + 2);
+    }
+  }
+
   if (!highlight) return;
   // The spot sits where the view normal equals the half vector; for an orthographic camera that
   // is a fixed offset from the centre, so one screen-aligned quad draws it exactly.
   Vec3 h = render_internal::HighlightDirection();
-  float r = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
   float hx = c.x + h.x * r, hy = c.y - h.y * r, half = render_internal::kGlossWindow * r;
   Rgba8 glow = Rgba8::From(Color{1, 1, 1, kHighlightStrength * tint.a});
   int g = out.Begin(render_internal::GlossTexture().get());

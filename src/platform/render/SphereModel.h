@@ -22,6 +22,8 @@ class SphereModel : public Component, public WorldDrawable {
   float radius = 0.5f;
   /// Draws the specular spot of the key light on top.
   bool highlight = true;
+  /// Draws a thin dark anti-aliased ring on the silhouette.
+  bool outline = true;
 
   void Awake() override;
   void OnDestroy() override;

@@ -3,7 +3,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <string>
 
+#include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
 
@@ -74,8 +76,12 @@ void WorldRenderer::Draw(RenderContext& ctx) {
     if (b.texture && !tex) continue;
     const DrawVertex* v = verts + b.firstVertex;
     // Our vertex keeps SDL's field order; the strided call reads each field where it lies.
-    SDL_RenderGeometryRaw(ctx.renderer, tex, &v->x, kStride, reinterpret_cast<const SDL_Color*>(&v->color), kStride,
+    int rc = SDL_RenderGeometryRaw(ctx.renderer, tex, &v->x, kStride, reinterpret_cast<const SDL_Color*>(&v->color), kStride,
                           &v->u, kStride, b.vertexCount, indices + b.firstIndex, b.indexCount, sizeof(int));
+    if (rc != 0 && !reportedFailure_) {
+      reportedFailure_ = true;
+      Log(std::string("render: the renderer refused world geometry: ") + SDL_GetError());
+    }
   }
 }
 

@@ -47,6 +47,7 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   std::vector<Camera*> cameras_;
   std::vector<SortKey> sorted_;
   GeometryBuffer geometry_;
+  bool reportedFailure_ = false;  // one log line, not one per frame
 };
 
 }  // namespace orb

@@ -1,5 +1,6 @@
 #include "platform/render/internal/SphereMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orb::render_internal {
@@ -17,7 +18,8 @@ SphereMesh Build(int rings, int segments) {
     bool pole = i == 0 || i == rings;
     for (int j = 0; j <= segments; ++j) {
       // A pole vertex takes the middle of its fan segment so the pole triangle is not sheared.
-      float u = (static_cast<float>(j) + (pole ? 0.5f : 0.f)) / static_cast<float>(segments);
+      // The renderer rejects coordinates past 1, so the unused last pole vertex stays at 1.
+      float u = std::min(1.f, (static_cast<float>(j) + (pole ? 0.5f : 0.f)) / static_cast<float>(segments));
       float phi = 2.f * kPi * (u - 0.5f);
       m.normals.push_back({std::sin(theta) * std::sin(phi), std::cos(theta), -std::sin(theta) * std::cos(phi)});
       m.u.push_back(u);
@@ -41,7 +43,9 @@ SphereMesh Build(int rings, int segments) {
 }  // namespace
 
 const SphereMesh& SphereMesh::Unit() {
-  static const SphereMesh mesh = Build(12, 16);
+  // 16 rings by 24 segments keeps the outline within about a pixel of the true circle for
+  // the largest orbs on a phone-sized view, whichever way the sphere is turned.
+  static const SphereMesh mesh = Build(16, 24);
   return mesh;
 }
 

@@ -1,0 +1,3 @@
+target_sources(orb_platform_tests PRIVATE
+  platform/render/CameraTest.cpp
+)

@@ -1,1 +1,2 @@
 set(LAYER_SOURCES)
+list(APPEND LAYER_SOURCES content/Skins.cpp)

@@ -1,1 +1,3 @@
-set(LAYER_SOURCES)
+set(LAYER_SOURCES
+  play/GameTurn.cpp
+)

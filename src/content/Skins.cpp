@@ -1,0 +1,594 @@
+#include "content/Skins.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace orb {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+struct Rgb {
+  float r = 0, g = 0, b = 0;
+  friend Rgb operator+(Rgb a, Rgb b) { return {a.r + b.r, a.g + b.g, a.b + b.b}; }
+  friend Rgb operator*(Rgb a, float s) { return {a.r * s, a.g * s, a.b * s}; }
+};
+
+Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
+float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Smooth(float e0, float e1, float x) {
+  float t = Clamp01((x - e0) / (e1 - e0));
+  return t * t * (3 - 2 * t);
+}
+// A table sine: painting calls it once or twice a pixel, where libm's would dominate.
+float FastSin(float x) {
+  constexpr int kSize = 2048;
+  static const std::array<float, kSize + 1> table = [] {
+    std::array<float, kSize + 1> t{};
+    for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = std::sin(2 * kPi * i / kSize);
+    return t;
+  }();
+  float f = x / (2 * kPi);
+  f -= std::floor(f);
+  float fi = f * kSize;
+  int i = static_cast<int>(fi);
+  return Lerp(table[static_cast<size_t>(i)], table[static_cast<size_t>(i) + 1], fi - i);
+}
+
+Rgb FromBytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
+
+// Two palettes, eleven levels each; neighbouring levels differ in hue and in lightness so that
+// they part even in grey, and the glyph or pattern carries the level for every eye.
+const std::array<std::array<Rgb, Skins::kLevels>, Skins::kSkinCount>& Palettes() {
+  static const std::array<std::array<Rgb, Skins::kLevels>, Skins::kSkinCount> palettes{{
+      {FromBytes(232, 58, 72), FromBytes(250, 136, 20), FromBytes(250, 205, 40), FromBytes(140, 205, 50),
+       FromBytes(40, 165, 95), FromBytes(25, 170, 180), FromBytes(60, 135, 235), FromBytes(100, 85, 215),
+       FromBytes(165, 75, 200), FromBytes(228, 70, 160), FromBytes(255, 200, 70)},
+      {FromBytes(150, 165, 190), FromBytes(200, 90, 55), FromBytes(225, 185, 115), FromBytes(45, 115, 200),
+       FromBytes(40, 160, 120), FromBytes(135, 85, 190), FromBytes(245, 120, 105), FromBytes(120, 205, 230),
+       FromBytes(185, 30, 70), FromBytes(30, 185, 100), FromBytes(255, 175, 45)},
+  }};
+  return palettes;
+}
+
+// ---------------------------------------------------------------- glyphs
+
+// A glyph is strokes (polylines with a pen width) or filled polygons in a box with y down,
+// about 1 unit tall and centred on the origin; it is sampled as a signed distance (negative
+// inside), which gives antialiased fills and outlines at any size.
+struct Glyph {
+  std::vector<std::vector<Vec2>> strokes;
+  float pen = 0.07f;  // half the stroke width
+  std::vector<std::vector<Vec2>> fills;
+  float width = 0.6f;
+};
+
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a, ap = p - a;
+  float len2 = ab.x * ab.x + ab.y * ab.y;
+  float t = len2 > 0 ? Clamp01((ap.x * ab.x + ap.y * ab.y) / len2) : 0;
+  Vec2 d = ap - ab * t;
+  return d.Length();
+}
+
+// The glyph's signed distance sampled on a grid once, so that painting costs a bilinear lookup
+// per pixel. Only distances near the outline matter; farther ones are clamped to kFar.
+class GlyphField {
+ public:
+  static constexpr float kFar = 0.16f;
+  static constexpr float kStep = 1.f / 96;
+
+  explicit GlyphField(const Glyph& g) {
+    x0 = -g.width / 2 - 0.45f;
+    y0 = -0.75f;
+    w = static_cast<int>((g.width + 0.9f) / kStep) + 2;
+    h = static_cast<int>(1.5f / kStep) + 2;
+    sd.assign(static_cast<size_t>(w) * h, kFar);
+    for (auto& line : g.strokes)
+      for (size_t i = 0; i + 1 < line.size(); ++i)
+        Visit(line[i], line[i + 1], g.pen, [&](size_t k, float d) { sd[k] = std::min(sd[k], d - g.pen); });
+    for (auto& poly : g.fills) AddFill(poly);
+  }
+
+  float Sample(Vec2 p) const {
+    float fx = (p.x - x0) / kStep, fy = (p.y - y0) / kStep;
+    int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+    if (ix < 0 || iy < 0 || ix + 1 >= w || iy + 1 >= h) return kFar;
+    float tx = fx - ix, ty = fy - iy;
+    auto at = [&](int x, int y) { return sd[static_cast<size_t>(y) * w + x]; };
+    return Lerp(Lerp(at(ix, iy), at(ix + 1, iy), tx), Lerp(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
+  }
+
+ private:
+  Vec2 Cell(int x, int y) const { return {x0 + x * kStep, y0 + y * kStep}; }
+
+  // Calls f(cell index, distance to the segment) for every cell near the segment.
+  template <class F>
+  void Visit(Vec2 a, Vec2 b, float grow, F&& f) {
+    float m = kFar + grow;
+    int xa = std::max(0, static_cast<int>((std::min(a.x, b.x) - m - x0) / kStep));
+    int xb = std::min(w - 1, static_cast<int>((std::max(a.x, b.x) + m - x0) / kStep) + 1);
+    int ya = std::max(0, static_cast<int>((std::min(a.y, b.y) - m - y0) / kStep));
+    int yb = std::min(h - 1, static_cast<int>((std::max(a.y, b.y) + m - y0) / kStep) + 1);
+    for (int y = ya; y <= yb; ++y)
+      for (int x = xa; x <= xb; ++x) f(static_cast<size_t>(y) * w + x, SegmentDistance(Cell(x, y), a, b));
+  }
+
+  void AddFill(const std::vector<Vec2>& poly) {
+    std::vector<float> edge(sd.size(), kFar);
+    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+      Visit(poly[j], poly[i], 0, [&](size_t k, float d) { edge[k] = std::min(edge[k], d); });
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        Vec2 p = Cell(x, y);
+        bool inside = false;
+        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
+          if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
+              p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
+            inside = !inside;
+        size_t k = static_cast<size_t>(y) * w + x;
+        sd[k] = std::min(sd[k], inside ? -edge[k] : edge[k]);
+      }
+  }
+
+  float x0 = 0, y0 = 0;
+  int w = 0, h = 0;
+  std::vector<float> sd;
+};
+
+// An arc of an ellipse, angles in degrees counter-clockwise as seen (y grows downward).
+void Arc(std::vector<Vec2>& out, float cx, float cy, float rx, float ry, float a0, float a1, int n = 14) {
+  for (int i = 0; i <= n; ++i) {
+    float a = (a0 + (a1 - a0) * i / n) * kPi / 180.f;
+    out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
+  }
+}
+
+// Digits in a 0.6 x 1 box, y down; the caller centres them.
+std::vector<std::vector<Vec2>> DigitStrokes(int digit) {
+  std::vector<std::vector<Vec2>> s(1);
+  auto& a = s[0];
+  switch (digit) {
+    case 0: Arc(a, 0.3f, 0.5f, 0.28f, 0.48f, 0, 360, 28); break;
+    case 1: a = {{0.12f, 0.2f}, {0.36f, 0.02f}, {0.36f, 0.98f}}; break;
+    case 2:
+      Arc(a, 0.3f, 0.29f, 0.27f, 0.27f, 160, -35);
+      a.push_back({0.03f, 0.98f});
+      a.push_back({0.58f, 0.98f});
+      break;
+    case 3:
+      Arc(a, 0.3f, 0.26f, 0.25f, 0.24f, 155, -90);
+      s.emplace_back();
+      Arc(s[1], 0.3f, 0.74f, 0.28f, 0.24f, 90, -155);
+      break;
+    case 4: a = {{0.44f, 0.98f}, {0.44f, 0.02f}, {0.02f, 0.68f}, {0.6f, 0.68f}}; break;
+    case 5:
+      a = {{0.56f, 0.02f}, {0.1f, 0.02f}, {0.06f, 0.45f}};
+      Arc(a, 0.29f, 0.68f, 0.29f, 0.3f, 130, -150);
+      break;
+    case 6:
+      Arc(a, 0.3f, 0.7f, 0.28f, 0.28f, 0, 360, 24);
+      s.emplace_back();
+      Arc(s[1], 0.62f, 0.72f, 0.6f, 0.7f, 100, 178);
+      break;
+    case 7: a = {{0.02f, 0.02f}, {0.58f, 0.02f}, {0.2f, 0.98f}}; break;
+    case 8:
+      Arc(a, 0.3f, 0.26f, 0.23f, 0.24f, 0, 360, 22);
+      s.emplace_back();
+      Arc(s[1], 0.3f, 0.73f, 0.28f, 0.25f, 0, 360, 24);
+      break;
+    default: {  // 9 is a 6 turned half a turn
+      s = DigitStrokes(6);
+      for (auto& line : s)
+        for (auto& p : line) p = {0.6f - p.x, 1.f - p.y};
+      break;
+    }
+  }
+  return s;
+}
+
+// The number `value` as stroke digits, centred on the origin, 1 unit tall.
+Glyph NumberGlyph(int value) {
+  Glyph g;
+  std::string text = std::to_string(value);
+  const float advance = 0.72f;
+  float total = advance * (text.size() - 1) + 0.6f;
+  for (size_t i = 0; i < text.size(); ++i) {
+    for (auto& line : DigitStrokes(text[i] - '0')) {
+      for (auto& p : line) p = {p.x + advance * i - total / 2, p.y - 0.5f};
+      g.strokes.push_back(line);
+    }
+  }
+  g.width = total;
+  return g;
+}
+
+std::vector<Vec2> RegularPolygon(int sides, float radius, float turnDeg) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < sides; ++i) {
+    float a = (turnDeg + 360.f * i / sides) * kPi / 180.f;
+    out.push_back({radius * std::cos(a), -radius * std::sin(a)});
+  }
+  return out;
+}
+
+std::vector<Vec2> Star(int points, float outer, float inner) {
+  std::vector<Vec2> out;
+  for (int i = 0; i < points * 2; ++i) {
+    float a = (90.f + 180.f * i / points) * kPi / 180.f;
+    float r = i % 2 ? inner : outer;
+    out.push_back({r * std::cos(a), -r * std::sin(a)});
+  }
+  return out;
+}
+
+// The second skin marks levels with shapes whose corner count grows with the level.
+Glyph ShapeGlyph(int level) {
+  Glyph g;
+  g.width = 1;
+  switch (level) {
+    case 0: g.fills.push_back(RegularPolygon(24, 0.22f, 0)); break;
+    case 1: g.fills.push_back({{-0.42f, -0.12f}, {0.42f, -0.12f}, {0.42f, 0.12f}, {-0.42f, 0.12f}}); break;
+    case 2: g.fills.push_back(RegularPolygon(3, 0.48f, 90)); break;
+    case 3: g.fills.push_back(RegularPolygon(4, 0.46f, 45)); break;
+    case 4: g.fills.push_back(RegularPolygon(5, 0.46f, 90)); break;
+    case 5: g.fills.push_back(RegularPolygon(6, 0.46f, 0)); break;
+    case 6: g.fills.push_back(Star(4, 0.52f, 0.17f)); break;
+    case 7: g.fills.push_back(Star(5, 0.52f, 0.22f)); break;
+    case 8: g.fills.push_back(Star(6, 0.52f, 0.26f)); break;
+    case 9: {
+      g.strokes.emplace_back();
+      Arc(g.strokes.back(), 0, 0, 0.36f, 0.36f, 0, 360, 36);
+      g.pen = 0.1f;
+      g.fills.push_back(RegularPolygon(16, 0.12f, 0));
+      break;
+    }
+    default: g.fills.push_back(Star(8, 0.55f, 0.3f)); break;
+  }
+  return g;
+}
+
+Glyph LevelGlyph(int skin, int level) { return skin == 0 ? NumberGlyph(level + 1) : ShapeGlyph(level); }
+
+// Fields are shared by the sprite and the sphere texture of a level and made once.
+const GlyphField& LevelField(int skin, int level) {
+  static std::array<std::array<std::unique_ptr<GlyphField>, Skins::kLevels>, Skins::kSkinCount> cache;
+  auto& slot = cache[static_cast<size_t>(skin)][static_cast<size_t>(level)];
+  if (!slot) slot = std::make_unique<GlyphField>(LevelGlyph(skin, level));
+  return *slot;
+}
+
+// ---------------------------------------------------------------- painting
+
+void Put(SkinPixels& img, int x, int y, Rgb c, float a) {
+  auto* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+  p[0] = static_cast<std::uint8_t>(Clamp01(c.r) * 255 + 0.5f);
+  p[1] = static_cast<std::uint8_t>(Clamp01(c.g) * 255 + 0.5f);
+  p[2] = static_cast<std::uint8_t>(Clamp01(c.b) * 255 + 0.5f);
+  p[3] = static_cast<std::uint8_t>(Clamp01(a) * 255 + 0.5f);
+}
+
+SkinPixels Blank(int w, int h) {
+  SkinPixels img;
+  img.width = w;
+  img.height = h;
+  img.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+  return img;
+}
+
+// The printed glyph over a surface colour: white fill, dark outline, both antialiased over
+// `aa` glyph units.
+Rgb ApplyGlyph(Rgb surface, Rgb ink, Rgb paper, float sd, float outline, float aa) {
+  float edge = 1 - Smooth(outline - aa, outline + aa, sd);
+  float fill = 1 - Smooth(-aa, aa, sd);
+  Rgb c = Mix(surface, ink, edge * 0.85f);
+  return Mix(c, paper, fill);
+}
+
+}  // namespace
+
+Vec3 Skins::LevelColour(int skin, int level) {
+  const Rgb& c = Palettes()[static_cast<size_t>(std::clamp(skin, 0, kSkinCount - 1))]
+                           [static_cast<size_t>(std::clamp(level, 0, kLevels - 1))];
+  return {c.r, c.g, c.b};
+}
+
+SkinPixels Skins::PaintOrbSprite(int skin, int level, int diameterPx) {
+  diameterPx = std::max(diameterPx, 8);
+  SkinPixels img = Blank(diameterPx, diameterPx);
+  const Rgb base = [&] {
+    Vec3 c = LevelColour(skin, level);
+    return Rgb{c.x, c.y, c.z};
+  }();
+  const Rgb ink = base * 0.35f;
+  const float centre = diameterPx / 2.f;
+  const float R = centre - 1.f;  // a pixel of room for the antialiased edge
+  const float outlinePx = std::max(1.5f, R * 0.07f);
+  const Glyph glyph = LevelGlyph(skin, level);
+  const GlyphField& field = LevelField(skin, level);
+  // The glyph fills about half the orb's height, narrowed for two-digit numbers.
+  const float glyphScale = R * std::min(0.95f, 1.3f / std::max(1.f, glyph.width));
+  const float aaGlyph = 0.8f / glyphScale;
+  // Light from the upper left, toward the viewer.
+  const Vec3 light = Vec3{-0.45f, 0.6f, 0.66f}.Normalized();
+  const Vec3 half = (light + Vec3{0, 0, 1}).Normalized();
+
+  for (int y = 0; y < diameterPx; ++y) {
+    for (int x = 0; x < diameterPx; ++x) {
+      float px = x + 0.5f - centre, py = y + 0.5f - centre;
+      float dist = std::sqrt(px * px + py * py);
+      float alpha = Clamp01(R - dist + 0.5f);
+      if (alpha <= 0) continue;
+      float nx = px / R, ny = -py / R;
+      float nz = std::sqrt(std::max(0.f, 1 - nx * nx - ny * ny));
+      Vec3 n{nx, ny, nz};
+
+      Rgb surface = base;
+      if (skin == 0) {
+        // Candy: soft swirl stripes that turn with the distance from the centre.
+        // sin(5 (angle + 2.2 dist / R)), the angle's part taken from (nx + i ny)^5.
+        float r2 = nx * nx + ny * ny;
+        float s5 = 0, c5 = 1;
+        if (r2 > 1e-6f) {
+          float x2 = nx * nx, y2 = ny * ny;
+          float re = nx * (x2 * x2 - 10 * x2 * y2 + 5 * y2 * y2);
+          float im = ny * (5 * x2 * x2 - 10 * x2 * y2 + y2 * y2);
+          float r5 = r2 * r2 * std::sqrt(r2);
+          c5 = re / r5;
+          s5 = im / r5;
+        }
+        float phase = 5 * 2.2f * dist / R;
+        float swirl = 0.5f + 0.5f * (s5 * FastSin(phase + kPi / 2) + c5 * FastSin(phase));
+        surface = Mix(base, Mix(base, Rgb{1, 1, 1}, 0.35f), Smooth(0.55f, 0.85f, swirl) * 0.55f);
+      } else {
+        // Planet: tilted latitude bands, as many as the level's row in the cycle gives.
+        float bands = 2.f + static_cast<float>(level % 4);
+        float lat = std::asin(std::clamp(ny * 0.94f + nx * 0.34f, -1.f, 1.f));
+        float band = 0.5f + 0.5f * FastSin(lat * bands * 2.f + level);
+        surface = Mix(base * 0.78f, Mix(base, Rgb{1, 1, 1}, 0.18f), Smooth(0.3f, 0.7f, band));
+      }
+
+      float diffuse = std::max(0.f, Vec3::Dot(n, light));
+      float shade = 0.5f + 0.6f * diffuse;
+      Rgb c = surface * shade;
+      float sd = field.Sample({px / glyphScale, py / glyphScale});
+      c = ApplyGlyph(c, ink, Rgb{1, 1, 1} * (0.84f + 0.18f * diffuse), sd, 0.09f, aaGlyph);
+
+      float spec = std::max(0.f, Vec3::Dot(n, half));
+      spec *= spec;  // a cheap high power: ^32 for the candy, ^16 for the planet
+      spec *= spec;
+      spec *= spec;
+      spec *= spec;
+      if (skin == 0) spec *= spec;
+      c = c + Rgb{1, 1, 1} * (spec * (skin == 0 ? 0.75f : 0.35f));
+      if (skin == 0) {
+        // The glossy window of a hard candy.
+        float gx = nx + 0.38f, gy = ny - 0.48f;
+        float gloss = 1 - Smooth(0.16f, 0.3f, std::sqrt(gx * gx * 0.7f + gy * gy * 1.6f));
+        c = Mix(c, Rgb{1, 1, 1}, gloss * 0.45f);
+      }
+      float rim = Smooth(R - outlinePx - 0.8f, R - outlinePx + 0.4f, dist);
+      c = Mix(c, ink, rim * 0.9f);
+      Put(img, x, y, c, alpha);
+    }
+  }
+  return img;
+}
+
+SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
+  width = std::max(width, 16) & ~1;
+  int height = width / 2;
+  SkinPixels img = Blank(width, height);
+  const Rgb base = [&] {
+    Vec3 c = LevelColour(skin, level);
+    return Rgb{c.x, c.y, c.z};
+  }();
+  const Rgb ink = base * 0.35f;
+  const Glyph glyph = LevelGlyph(skin, level);
+  const GlyphField& field = LevelField(skin, level);
+  // Glyph size on the tangent plane of its face, in units of the sphere's radius.
+  const float glyphScale = std::min(0.85f, 1.25f / std::max(1.f, glyph.width));
+  const float aaGlyph = 1.6f * kPi / height / glyphScale;
+  // Fixed spots on the sphere; the same for every level so only colour and glyph vary.
+  static const std::array<Vec3, 7> spots{Vec3{0.8f, 0.3f, 0.5f},  Vec3{-0.7f, -0.5f, 0.4f}, Vec3{0.1f, 0.9f, -0.4f},
+                                         Vec3{-0.3f, -0.2f, -0.9f}, Vec3{0.6f, -0.7f, -0.3f}, Vec3{-0.9f, 0.4f, -0.1f},
+                                         Vec3{0.2f, -0.95f, 0.2f}};
+
+  // Everything that depends on the longitude alone, once per column.
+  std::vector<float> sinLon(static_cast<size_t>(width)), cosLon(sinLon.size()), stripe(sinLon.size()),
+      wobble(sinLon.size());
+  for (int u = 0; u < width; ++u) {
+    float lon = (u + 0.5f) / width * 2 * kPi - kPi;
+    sinLon[u] = std::sin(lon);
+    cosLon[u] = std::cos(lon);
+    stripe[u] = 0.5f + 0.5f * std::sin(lon * 6);
+    wobble[u] = 0.12f * std::sin(lon * 3 + level);
+  }
+  std::array<Vec3, spots.size()> spotDirs;
+  for (size_t i = 0; i < spots.size(); ++i) spotDirs[i] = spots[i].Normalized();
+
+  for (int v = 0; v < height; ++v) {
+    float lat = kPi / 2 - (v + 0.5f) / height * kPi;
+    float cosLat = std::cos(lat), sinLat = std::sin(lat);
+    for (int u = 0; u < width; ++u) {
+      // The sphere model's own mapping: u = 0.5 faces the camera (-z), u grows to the right.
+      Vec3 d{cosLat * sinLon[u], sinLat, -cosLat * cosLon[u]};
+      Rgb c = base;
+      if (skin == 0) {
+        // Candy: a wide pale belt and thin stripes around it, so the spin reads at a glance.
+        float belt = Smooth(0.2f, 0.26f, std::fabs(d.y));
+        c = Mix(Mix(base, Rgb{1, 1, 1}, 0.55f), base, belt);
+        c = Mix(c, base * 0.8f, Smooth(0.6f, 0.7f, stripe[u]) * belt * 0.6f);
+      } else {
+        float bands = 3.f + static_cast<float>(level % 4);
+        float band = 0.5f + 0.5f * FastSin((lat + wobble[u]) * bands * 2.f);
+        c = Mix(base * 0.72f, Mix(base, Rgb{1, 1, 1}, 0.2f), Smooth(0.3f, 0.7f, band));
+      }
+      for (auto& s : spotDirs) {
+        float cosAng = Vec3::Dot(d, s);
+        if (cosAng < 0.955f) continue;
+        float spot = Smooth(0.955f, 0.965f, cosAng);
+        c = Mix(c, skin == 0 ? Mix(base, Rgb{1, 1, 1}, 0.7f) : base * 0.55f, spot * 0.8f);
+      }
+      // The glyph on the front and the back face, upright on each.
+      for (float side : {1.f, -1.f}) {
+        float dz = d.z * side;
+        if (dz < 0.35f) continue;
+        Vec2 t{-d.x * side / dz / glyphScale, -d.y / dz / glyphScale};
+        float sd = field.Sample(t);
+        c = ApplyGlyph(c, ink, Rgb{0.98f, 0.98f, 0.98f}, sd, 0.09f, aaGlyph);
+      }
+      Put(img, u, v, c, 1);
+    }
+  }
+  return img;
+}
+
+SkinPixels Skins::PaintDashedLine(int width, int height) {
+  width = std::max(width, 2);
+  height = std::max(height, 2);
+  SkinPixels img = Blank(width, height);
+  const float dash = height * 3.f, gap = height * 2.f;
+  for (int y = 0; y < height; ++y) {
+    float vy = 1 - std::fabs((y + 0.5f) / height * 2 - 1);
+    for (int x = 0; x < width; ++x) {
+      float phase = std::fmod(x + 0.5f, dash + gap);
+      float inDash = Smooth(0, 1, phase) * (1 - Smooth(dash - 1, dash, phase));
+      Put(img, x, y, Rgb{1, 0.93f, 0.95f}, inDash * Smooth(0, 0.5f, vy) * 0.85f);
+    }
+  }
+  return img;
+}
+
+// ---------------------------------------------------------------- shared textures
+
+namespace {
+
+struct PendingPaint {
+  TexturePtr texture;
+  std::function<SkinPixels()> paint;
+};
+
+struct TextureCache {
+  float pixelsPerUnit = 96;
+  bool pixelsPerUnitFixed = false;
+  std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> sprites{};
+  std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> spheres{};
+  TexturePtr dashed, backdrop;
+  std::deque<PendingPaint> pending;
+};
+
+// Never destroyed: textures may be released by a renderer only while the platform is up, and
+// a scene reload must find them again.
+TextureCache& Cache() {
+  static auto* cache = new TextureCache();
+  return *cache;
+}
+
+void CopyInto(Texture& texture, const SkinPixels& pixels) {
+  if (pixels.width != texture.width() || pixels.height != texture.height()) return;
+  std::copy(pixels.rgba.begin(), pixels.rgba.end(), texture.mutablePixels());
+  texture.MarkChanged();
+}
+
+TexturePtr MakeTexture(int w, int h, std::function<SkinPixels()> paint, bool paintNow) {
+  auto texture = std::make_shared<Texture>(w, h);
+  if (paintNow)
+    CopyInto(*texture, paint());
+  else
+    Cache().pending.push_back({texture, std::move(paint)});
+  return texture;
+}
+
+int SphereTextureWidth(int level) { return level < 5 ? 128 : 256; }
+
+void PaintQueued(const TexturePtr& texture) {
+  auto& pending = Cache().pending;
+  for (auto it = pending.begin(); it != pending.end(); ++it)
+    if (it->texture == texture) {
+      CopyInto(*it->texture, it->paint());
+      pending.erase(it);
+      return;
+    }
+}
+
+}  // namespace
+
+void Skins::SetSpritePixelsPerUnit(float pixelsPerUnit) {
+  auto& cache = Cache();
+  if (cache.pixelsPerUnitFixed || pixelsPerUnit <= 0) return;
+  cache.pixelsPerUnit = std::clamp(pixelsPerUnit, 32.f, 256.f);
+  cache.pixelsPerUnitFixed = true;
+}
+
+float Skins::SpriteWorldSize(float radius) {
+  int d = static_cast<int>(std::ceil(2 * radius * Cache().pixelsPerUnit)) + 2;
+  return static_cast<float>(d) / Cache().pixelsPerUnit;
+}
+
+TexturePtr Skins::OrbSprite(int skin, int level, float radius, bool paintNow) {
+  auto& cache = Cache();
+  cache.pixelsPerUnitFixed = true;
+  skin = std::clamp(skin, 0, kSkinCount - 1);
+  level = std::clamp(level, 0, kLevels - 1);
+  auto& slot = cache.sprites[static_cast<size_t>(skin)][static_cast<size_t>(level)];
+  if (!slot) {
+    int d = static_cast<int>(std::ceil(2 * radius * cache.pixelsPerUnit)) + 2;
+    slot = MakeTexture(d, d, [=] { return PaintOrbSprite(skin, level, d); }, paintNow);
+  } else if (paintNow) {
+    PaintQueued(slot);
+  }
+  return slot;
+}
+
+TexturePtr Skins::SphereTexture(int skin, int level, bool paintNow) {
+  auto& cache = Cache();
+  skin = std::clamp(skin, 0, kSkinCount - 1);
+  level = std::clamp(level, 0, kLevels - 1);
+  auto& slot = cache.spheres[static_cast<size_t>(skin)][static_cast<size_t>(level)];
+  if (!slot) {
+    int w = SphereTextureWidth(level);
+    slot = MakeTexture(w, w / 2, [=] { return PaintSphereTexture(skin, level, w); }, paintNow);
+  } else if (paintNow) {
+    PaintQueued(slot);
+  }
+  return slot;
+}
+
+TexturePtr Skins::DashedLine() {
+  auto& cache = Cache();
+  if (!cache.dashed) cache.dashed = MakeTexture(1920, 8, [] { return PaintDashedLine(1920, 8); }, true);
+  return cache.dashed;
+}
+
+TexturePtr Skins::Backdrop() {
+  auto& cache = Cache();
+  if (!cache.backdrop)
+    cache.backdrop = MakeTexture(4, 256, [] {
+      SkinPixels img = Blank(4, 256);
+      Rgb top = FromBytes(58, 66, 110), bottom = FromBytes(24, 27, 48);
+      for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 4; ++x) Put(img, x, y, Mix(top, bottom, Smooth(0, 1, y / 255.f)), 1);
+      return img;
+    }, true);
+  return cache.backdrop;
+}
+
+bool Skins::PaintPending(long budgetPixels) {
+  auto& pending = Cache().pending;
+  long painted = 0;
+  while (!pending.empty() && painted < budgetPixels) {
+    PendingPaint next = std::move(pending.front());
+    pending.pop_front();
+    CopyInto(*next.texture, next.paint());
+    painted += static_cast<long>(next.texture->width()) * next.texture->height();
+  }
+  return !pending.empty();
+}
+
+}  // namespace orb

@@ -1,0 +1,3 @@
+target_sources(orb_play_tests PRIVATE
+  play/GameTurnTest.cpp
+)

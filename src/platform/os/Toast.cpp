@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/core/Engine.h"
+#include "platform/os/ToastLayer.h"
 
 namespace orb {
 namespace {
@@ -23,6 +24,8 @@ double Now() { return Engine::HasCurrent() ? Engine::Current().unscaledTime() : 
 }  // namespace
 
 void Toast::Show(std::string text, float seconds) {
+  // Whoever shows a toast needs no wiring: the current engine gets its drawing layer here.
+  if (Engine::HasCurrent()) Engine::Current().System<ToastLayer>();
   ToastState& s = State();
   std::lock_guard lock(s.mutex);
   s.text = std::move(text);

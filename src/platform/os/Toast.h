@@ -10,6 +10,7 @@ namespace orb {
 class Toast {
  public:
   /// Shows `text` for `seconds` from now, replacing any earlier toast; empty text clears it.
+  /// Also makes sure the current engine has a ToastLayer, so the toast gets drawn.
   static void Show(std::string text, float seconds);
   /// The text while it lasts; nullopt once it expired or when none was shown.
   static std::optional<std::string> Current();

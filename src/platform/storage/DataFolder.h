@@ -13,6 +13,7 @@ class DataFolder {
   /// held, so a new folder gets a fresh chance. Until it is called nothing touches the disk.
   static void SetPath(std::string path);
   /// The folder set last; empty before SetPath. Callers append "/JsonData.text" and the like.
+  /// The reference is unsafe across a SetPath on another thread; set the path at start-up.
   static const std::string& Path();
 
   /// Creates the folder when missing and checks that a file can be written in it; on failure

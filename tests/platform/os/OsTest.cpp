@@ -10,6 +10,7 @@
 #include "platform/os/Application.h"
 #include "platform/os/ShareSheet.h"
 #include "platform/os/Toast.h"
+#include "platform/os/ToastLayer.h"
 
 namespace orb {
 namespace {
@@ -78,6 +79,7 @@ TEST_F(OsTest, ShareRecordsLogsToastsAndCallsBackOnce) {
             (std::vector<std::string>{"share: Subject goes here | In Orblify3D,I Beat 87% of players worldwide, beat me !",
                                       "share: s | t"}));
   EXPECT_EQ(Toast::Current(), "Copied to clipboard");
+  EXPECT_NE(engine.FindSystem<ToastLayer>(), nullptr);  // the toast will be drawn
 }
 
 TEST_F(OsTest, ToastLastsAboutTwoSecondsOfUnscaledTime) {

@@ -1,0 +1,335 @@
+#include "platform/physics3d/Physics3DWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/physics3d/Collider.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/physics3d/internal/Body.h"
+#include "platform/physics3d/internal/BulletMath.h"
+#include "platform/physics3d/internal/ContactTracker.h"
+
+namespace orb {
+
+using physics3d::Body;
+using physics3d::BodySettings;
+using physics3d::FromBullet;
+using physics3d::Motion;
+using physics3d::ToBullet;
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+constexpr float kMinExtent = 1e-4f;
+constexpr float kBoxMargin = 0.04f;
+// Bullet's default sleep thresholds (0.8 units/s for two seconds) freeze items that still roll slowly.
+constexpr float kSleepLinear = 0.1f;
+constexpr float kSleepAngular = 0.1f;
+
+Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+
+std::unique_ptr<btCollisionShape> MakeShape(const BodySettings& s) {
+  if (!s.hasShape) return std::make_unique<btEmptyShape>();
+  Vec3 scale = Abs(s.scale);
+  Vec3 d = Abs(s.shape.dimensions);
+  if (s.shape.kind == ColliderShape::Kind::Sphere) {
+    float r = d.x * std::max(scale.x, std::max(scale.y, scale.z));
+    return std::make_unique<btSphereShape>(std::max(r, kMinExtent));
+  }
+  Vec3 half = Vec3::Scale(d, scale) * 0.5f;
+  half = {std::max(half.x, kMinExtent), std::max(half.y, kMinExtent), std::max(half.z, kMinExtent)};
+  auto box = std::make_unique<btBoxShape>(ToBullet(half));
+  // Bullet keeps the margin inside the extents; a thin box needs a thinner one.
+  box->setMargin(std::min(kBoxMargin, 0.2f * std::min(half.x, std::min(half.y, half.z))));
+  return box;
+}
+
+// World offset of the shape's centre from the object's origin.
+Vec3 CenterOffset(const BodySettings& s, Quat rotation) {
+  return s.hasShape ? rotation * Vec3::Scale(s.scale, s.shape.center) : Vec3{};
+}
+
+btTransform BodyPose(const BodySettings& s, Vec3 position, Quat rotation) {
+  return btTransform(ToBullet(rotation), ToBullet(position + CenterOffset(s, rotation)));
+}
+
+BodySettings Desired(const Body& b) {
+  BodySettings s;
+  if (const Rigidbody* rb = b.rigidbody) {
+    s.motion = rb->isKinematic() ? Motion::Kinematic : Motion::Dynamic;
+    s.mass = s.motion == Motion::Dynamic ? std::max(rb->mass(), kMinMass) : 0;
+    s.freezePositionZ = rb->freezePositionZ();
+    s.drag = std::clamp(rb->drag(), 0.f, 1.f);
+    s.angularDrag = std::clamp(rb->angularDrag(), 0.f, 1.f);
+  }
+  if (const Collider* c = b.collider) {
+    s.hasShape = true;
+    s.shape = c->Shape();
+    s.trigger = c->isTrigger();
+    s.friction = c->friction();
+    s.restitution = c->restitution();
+    s.scale = b.object->transform().lossyScale();
+  } else {
+    s.trigger = true;  // a body without a collider touches nothing
+  }
+  return s;
+}
+
+bool SameShape(const BodySettings& a, const BodySettings& b) {
+  return a.hasShape == b.hasShape && a.shape == b.shape && a.scale == b.scale;
+}
+
+void SetFlag(btRigidBody& r, int flag, bool on) {
+  int f = r.getCollisionFlags();
+  r.setCollisionFlags(on ? (f | flag) : (f & ~flag));
+}
+
+}  // namespace
+
+struct Physics3DWorld::Impl {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  // Creation order: the sync and the write-back walk bodies in this order.
+  std::vector<std::unique_ptr<Body>> bodies;
+  std::uint64_t nextId = 1;
+  physics3d::ContactTracker contacts;
+  Vec3 gravity{0, -9.81f, 0};
+
+  Body& BodyOf(GameObject& object) {
+    for (auto& b : bodies)
+      if (b->object == &object) return *b;
+    auto b = std::make_unique<Body>();
+    b->id = nextId++;
+    b->object = &object;
+    bodies.push_back(std::move(b));
+    return *bodies.back();
+  }
+
+  void Remove(Body& b) {
+    if (!b.inWorld) return;
+    world.removeRigidBody(b.rigid.get());
+    b.inWorld = false;
+  }
+
+  // Removes the record once neither component holds it.
+  void DropIfUnused(Body& b) {
+    if (b.collider || b.rigidbody) return;
+    Remove(b);
+    bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &b; }));
+  }
+
+  // Brings the body to where user code put its object; a kinematic body gets only its target so
+  // that Bullet derives the velocity with which it pushes others.
+  void SyncPose(Body& b) {
+    const Transform& t = b.object->transform();
+    Vec3 p = t.position();
+    Quat q = t.rotation();
+    if (p == b.seenPosition && physics3d::SameRotation(q, b.seenRotation)) return;
+    btTransform pose = BodyPose(b.applied, p, q);
+    b.rigid->setWorldTransform(pose);
+    if (b.applied.motion != Motion::Kinematic) b.rigid->setInterpolationWorldTransform(pose);
+    if (b.applied.motion == Motion::Dynamic) b.rigid->activate(true);
+    b.seenPosition = p;
+    b.seenRotation = q;
+  }
+
+  void WriteBack(Body& b) {
+    const btTransform& pose = b.rigid->getWorldTransform();
+    Quat q = FromBullet(pose.getRotation());
+    Vec3 p = FromBullet(pose.getOrigin()) - CenterOffset(b.applied, q);
+    Transform& t = b.object->transform();
+    t.SetPosition(p);
+    t.SetRotation(q);
+    // What the transform reads back (rounded through a parent) is what the next sync compares with.
+    b.seenPosition = t.position();
+    b.seenRotation = t.rotation();
+  }
+};
+
+Physics3DWorld::Physics3DWorld(Engine&) : impl_(std::make_unique<Impl>()) {
+  impl_->world.setGravity(ToBullet(impl_->gravity));
+  impl_->world.getSolverInfo().m_numIterations = kSolverIterations;
+}
+
+Physics3DWorld::~Physics3DWorld() {
+  // Objects normally go first; any component still holding a body forgets this world.
+  for (auto& b : impl_->bodies) {
+    impl_->Remove(*b);
+    if (b->collider) {
+      b->collider->world_ = nullptr;
+      b->collider->body_ = nullptr;
+    }
+    if (b->rigidbody) {
+      b->rigidbody->world_ = nullptr;
+      b->rigidbody->body_ = nullptr;
+    }
+  }
+  impl_->bodies.clear();
+}
+
+void Physics3DWorld::SetGravity(Vec3 gravity) {
+  if (gravity == impl_->gravity) return;
+  impl_->gravity = gravity;
+  // Bullet hands the new gravity only to awake bodies, so wake the dynamic ones first.
+  for (auto& b : impl_->bodies)
+    if (b->inWorld && b->applied.motion == Motion::Dynamic) b->rigid->activate(true);
+  impl_->world.setGravity(ToBullet(gravity));
+}
+
+Vec3 Physics3DWorld::gravity() const { return impl_->gravity; }
+
+int Physics3DWorld::bodyCount() const {
+  return static_cast<int>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](auto& b) { return b->inWorld; }));
+}
+
+void Physics3DWorld::Attach(Collider& collider) {
+  Body& b = impl_->BodyOf(collider.gameObject());
+  if (b.collider && b.collider != &collider) {
+    Log("Physics3D: '" + collider.gameObject().name() + "' has a second collider; only the first takes part");
+    return;
+  }
+  b.collider = &collider;
+  collider.body_ = &b;
+}
+
+void Physics3DWorld::Attach(Rigidbody& rigidbody) {
+  Body& b = impl_->BodyOf(rigidbody.gameObject());
+  if (b.rigidbody && b.rigidbody != &rigidbody) {
+    Log("Physics3D: '" + rigidbody.gameObject().name() + "' has a second Rigidbody; only the first takes part");
+    return;
+  }
+  b.rigidbody = &rigidbody;
+  rigidbody.body_ = &b;
+}
+
+void Physics3DWorld::Detach(Collider& collider) {
+  Body* b = collider.body_;
+  collider.body_ = nullptr;
+  if (!b) return;
+  b->collider = nullptr;
+  impl_->DropIfUnused(*b);
+}
+
+void Physics3DWorld::Detach(Rigidbody& rigidbody) {
+  Body* b = rigidbody.body_;
+  rigidbody.body_ = nullptr;
+  if (!b) return;
+  b->rigidbody = nullptr;
+  impl_->DropIfUnused(*b);
+}
+
+bool Physics3DWorld::Ensure(Body& b) {
+  GameObject& object = *b.object;
+  bool fresh = !b.rigid;
+  if (object.destroyed()) {
+    impl_->Remove(b);
+    return !fresh;
+  }
+  BodySettings want = Desired(b);
+  bool newShape = fresh || !SameShape(want, b.applied);
+  bool newMotion = newShape || want.motion != b.applied.motion || want.mass != b.applied.mass;
+  // Bullet reads a body's kind and mass when it is added; changing them in place freezes it.
+  if (newMotion) impl_->Remove(b);
+
+  if (newShape) {
+    auto shape = MakeShape(want);
+    if (fresh) {
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+      b.rigid = std::make_unique<btRigidBody>(info);
+      b.rigid->setUserPointer(&b);
+      b.rigid->setSleepingThresholds(kSleepLinear, kSleepAngular);
+    } else {
+      b.rigid->setCollisionShape(shape.get());
+    }
+    b.shape = std::move(shape);
+    // A sphere's inertia is the same about every axis, so its gyroscopic term is always zero: skip it.
+    int flags = b.rigid->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (!want.hasShape || want.shape.kind != ColliderShape::Kind::Sphere) flags |= BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    b.rigid->setFlags(flags);
+  }
+  btRigidBody& r = *b.rigid;
+
+  if (newMotion) {
+    bool motionChanged = fresh || want.motion != b.applied.motion;
+    if (want.motion == Motion::Dynamic) {
+      btVector3 inertia(0, 0, 0);
+      if (want.hasShape) b.shape->calculateLocalInertia(want.mass, inertia);
+      r.setMassProps(want.mass, inertia);
+      SetFlag(r, btCollisionObject::CF_STATIC_OBJECT, false);
+      SetFlag(r, btCollisionObject::CF_KINEMATIC_OBJECT, false);
+      r.forceActivationState(ACTIVE_TAG);
+      r.setDeactivationTime(0);
+    } else {
+      bool kinematic = want.motion == Motion::Kinematic;
+      r.setMassProps(0, btVector3(0, 0, 0));
+      SetFlag(r, btCollisionObject::CF_STATIC_OBJECT, !kinematic);
+      SetFlag(r, btCollisionObject::CF_KINEMATIC_OBJECT, kinematic);
+      // A kinematic body must never sleep, or it stops following its transform.
+      r.forceActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    }
+    r.updateInertiaTensor();
+    if (motionChanged) {
+      // Like a body placed by hand: a body that changes kind starts at rest where its object is.
+      r.setLinearVelocity(btVector3(0, 0, 0));
+      r.setAngularVelocity(btVector3(0, 0, 0));
+    }
+  }
+
+  SetFlag(r, btCollisionObject::CF_NO_CONTACT_RESPONSE, want.trigger);
+  if (want.trigger != b.applied.trigger) r.activate();
+  r.setFriction(want.friction);
+  r.setRestitution(want.restitution);
+  r.setDamping(want.drag, want.angularDrag);
+  r.setLinearFactor(btVector3(1, 1, want.freezePositionZ ? 0 : 1));
+  r.setAngularFactor(1);
+  if (want.freezePositionZ && !b.applied.freezePositionZ) {
+    btVector3 v = r.getLinearVelocity();
+    r.setLinearVelocity(btVector3(v.x(), v.y(), 0));
+  }
+  b.applied = want;
+
+  if (Rigidbody* rb = b.rigidbody; rb && rb->hasPending_) {
+    // Values given before the body existed.
+    r.setLinearVelocity(r.getLinearVelocity() + ToBullet(rb->pendingVelocity_) * r.getLinearFactor());
+    r.setAngularVelocity(r.getAngularVelocity() + ToBullet(rb->pendingAngularVelocity_));
+    r.applyCentralForce(ToBullet(rb->pendingForce_));
+    rb->pendingVelocity_ = rb->pendingAngularVelocity_ = rb->pendingForce_ = {};
+    rb->hasPending_ = false;
+  }
+
+  bool wantInWorld = object.activeInHierarchy();
+  if (wantInWorld && !b.inWorld) {
+    const Transform& t = object.transform();
+    b.seenPosition = t.position();
+    b.seenRotation = t.rotation();
+    btTransform pose = BodyPose(b.applied, b.seenPosition, b.seenRotation);
+    r.setWorldTransform(pose);
+    r.setInterpolationWorldTransform(pose);
+    impl_->world.addRigidBody(&r);
+    b.inWorld = true;
+    if (b.applied.motion == Motion::Dynamic) r.activate(true);
+  } else if (!wantInWorld) {
+    impl_->Remove(b);
+  }
+  return true;
+}
+
+void Physics3DWorld::PhysicsStep(float dt) {
+  for (auto& b : impl_->bodies)
+    if (Ensure(*b) && b->inWorld) impl_->SyncPose(*b);
+  impl_->world.stepSimulation(dt, 1, dt);
+  for (auto& b : impl_->bodies)
+    if (b->inWorld && b->applied.motion == Motion::Dynamic) impl_->WriteBack(*b);
+  impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
+}
+
+void Physics3DWorld::AfterPhysicsStep() { impl_->contacts.Deliver(); }
+
+}  // namespace orb

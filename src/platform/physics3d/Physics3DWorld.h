@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+
+#include "platform/core/Engine.h"
+
+namespace orb {
+
+class Collider;
+class Rigidbody;
+namespace physics3d {
+struct Body;
+}
+
+/// The 3D physics world of an engine: steps every body, moves the transforms of dynamic bodies and
+/// delivers OnCollisionEnter / OnCollisionStay after each step.
+class Physics3DWorld : public EngineSystem {
+ public:
+  /// Made by Engine::System<Physics3DWorld>(); outlives every object of that engine.
+  explicit Physics3DWorld(Engine& engine);
+  ~Physics3DWorld() override;
+
+  /// World gravity in units per second squared; a changed value wakes every dynamic body. Safe every step.
+  void SetGravity(Vec3 gravity);
+  /// The current gravity, (0, -9.81, 0) until set.
+  Vec3 gravity() const;
+
+  /// Brings bodies up to date with their objects, steps once by `dt` seconds and collects the contacts.
+  void PhysicsStep(float dt) override;
+  /// Delivers the contacts of the last step in body creation order; handlers may destroy or create objects.
+  void AfterPhysicsStep() override;
+  int Order() const override { return 20; }
+
+  /// Bodies currently simulated (in the world), for tests and diagnostics.
+  int bodyCount() const;
+
+  /// A pair counts as touching when one of its contact points is at most this far apart, in world units.
+  static constexpr float kTouchDistance = 0.005f;
+  /// Constraint solver iterations per step.
+  static constexpr int kSolverIterations = 20;
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+  struct Impl;
+
+  void Attach(Collider& collider);
+  void Attach(Rigidbody& rigidbody);
+  void Detach(Collider& collider);
+  void Detach(Rigidbody& rigidbody);
+  /// Builds the body if needed and applies its components' settings; true when the body exists.
+  bool Ensure(physics3d::Body& body);
+
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orb

@@ -1,0 +1,82 @@
+#pragma once
+#include "platform/core/Object.h"
+
+namespace orb {
+
+class Physics3DWorld;
+namespace physics3d {
+struct Body;
+}
+
+/// Makes the object's collider a moving 3D body: dynamic by default, kinematic (driven by its transform) on request.
+class Rigidbody : public Component {
+ public:
+  ~Rigidbody() override;
+
+  /// Mass in kilograms; values at or below zero are treated as a tiny positive mass.
+  float mass() const { return mass_; }
+  /// Sets the mass; the body's inertia follows before the next step.
+  void SetMass(float kilograms);
+
+  /// A kinematic body ignores forces and gravity and follows its object's world transform before every step.
+  bool isKinematic() const { return isKinematic_; }
+  /// Switchable at run time; a body made dynamic keeps its place and starts at rest.
+  void SetIsKinematic(bool kinematic);
+
+  /// Holds the body to its z plane (no linear motion along z) while it still rotates freely.
+  bool freezePositionZ() const { return freezePositionZ_; }
+  /// Turns the z-plane constraint on or off.
+  void SetFreezePositionZ(bool freeze);
+
+  /// Linear damping per second (0 = none).
+  float drag() const { return drag_; }
+  /// Sets the linear damping.
+  void SetDrag(float drag);
+  /// Angular damping per second.
+  float angularDrag() const { return angularDrag_; }
+  /// Sets the angular damping.
+  void SetAngularDrag(float drag);
+
+  /// World linear velocity in units per second.
+  Vec3 velocity() const;
+  /// Sets the world linear velocity and wakes the body.
+  void SetVelocity(Vec3 velocity);
+  /// World angular velocity in radians per second.
+  Vec3 angularVelocity() const;
+  /// Sets the world angular velocity and wakes the body.
+  void SetAngularVelocity(Vec3 velocity);
+
+  /// Adds a force in newtons at the centre of mass, applied over the next physics step only; wakes the body.
+  void AddForce(Vec3 force);
+  /// Wakes a sleeping body.
+  void WakeUp();
+  /// True while the world lets the body sleep (it is not simulated until something wakes it).
+  bool IsSleeping() const;
+
+  /// Registers with the object's 3D world; the body itself is made on the next step or first API use.
+  void Awake() override;
+  /// The collider left alone becomes a static body, or the body goes when the object goes.
+  void OnDestroy() override;
+  /// An inactive object's body leaves the world and comes back when it is active again.
+  void OnActiveChanged(bool active) override;
+
+ private:
+  friend class Physics3DWorld;
+  void Touch();
+  void Unregister();
+
+  float mass_ = 1;
+  bool isKinematic_ = false;
+  bool freezePositionZ_ = false;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  // Values set before the body exists, handed over when it is built.
+  Vec3 pendingVelocity_{};
+  Vec3 pendingAngularVelocity_{};
+  Vec3 pendingForce_{};
+  bool hasPending_ = false;
+  Physics3DWorld* world_ = nullptr;
+  physics3d::Body* body_ = nullptr;
+};
+
+}  // namespace orb

@@ -18,7 +18,8 @@ void ParticleBurst::Awake() {
     registeredWith_ = &gameObject().engine().System<WorldRenderer>();
     registeredWith_->Add(this);
   }
-  if ((playOnAwake || pendingPlay_) && gameObject().activeInHierarchy()) Spawn();
+  // The particles are drawn at the first frame, so fields set right after AddComponent count.
+  if (playOnAwake) pendingPlay_ = true;
 }
 
 void ParticleBurst::OnDestroy() {
@@ -27,7 +28,7 @@ void ParticleBurst::OnDestroy() {
 }
 
 void ParticleBurst::OnActiveChanged(bool active) {
-  if (active && (playOnAwake || pendingPlay_)) Spawn();
+  if (active && playOnAwake) pendingPlay_ = true;
 }
 
 void ParticleBurst::Play() {
@@ -64,7 +65,12 @@ void ParticleBurst::Spawn() {
   playing_ = true;
 }
 
+bool ParticleBurst::isPlaying() const {
+  return playing_ || (pendingPlay_ && attached() && gameObject().activeInHierarchy());
+}
+
 void ParticleBurst::Update() {
+  if (pendingPlay_) Spawn();
   if (!playing_) return;
   float dt = gameObject().engine().deltaTime();
   if (dt <= 0) return;

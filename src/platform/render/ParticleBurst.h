@@ -24,7 +24,7 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
 
   int count = 24;
   /// Each particle takes one of these at random; empty means white.
-  std::vector<Color> colors{Color{}};
+  std::vector<Color> colors = std::vector<Color>(1, Color{});
   /// Launch speed range in world units per second, in a random direction of the view plane.
   float minSpeed = 1.5f, maxSpeed = 4.f;
   /// Lifetime range in seconds; the burst ends when its longest-lived particle does.
@@ -35,18 +35,18 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
   float size = 0.14f;
   /// Speed lost per second, as a fraction (0 keeps the launch speed).
   float drag = 1.5f;
-  /// Plays when the object becomes active (and at creation when it is active then).
+  /// Plays from the first frame after creation or activation, with the fields as they are then.
   bool playOnAwake = true;
   /// Makes its own object inactive when the effect ends, which frees a pooled burst.
   bool deactivateWhenDone = false;
 
-  /// Starts the burst, restarting it when it plays. On an inactive object it waits and starts
-  /// when the object becomes active.
+  /// Starts the burst now, restarting it when it plays. On an inactive object it waits and
+  /// starts on the first frame the object is active.
   void Play();
   /// Ends the effect at once without deactivating anything.
   void Stop();
-  /// From Play() (once the object is active) until the last particle dies.
-  bool isPlaying() const { return playing_; }
+  /// From Play() (or activation with playOnAwake) while active, until the last particle dies.
+  bool isPlaying() const;
   /// The live particles; valid until the next frame.
   const std::vector<Particle>& particles() const { return particles_; }
 

@@ -1,3 +1,5 @@
 target_sources(orb_platform_tests PRIVATE
   platform/render/CameraTest.cpp
+  platform/render/DrawTest.cpp
+  platform/render/ParticleBurstTest.cpp
 )

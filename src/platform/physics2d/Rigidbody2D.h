@@ -1,0 +1,80 @@
+#pragma once
+#include "platform/core/Object.h"
+
+class b2Body;
+
+namespace orb {
+
+class Physics2DWorld;
+namespace physics2d {
+struct Body;
+}
+
+/// Makes the object's 2D colliders one moving body: dynamic by default, kinematic or static on request.
+class Rigidbody2D : public Component {
+ public:
+  /// How the world moves the body.
+  enum class BodyType {
+    Static,     ///< never moves by itself; follows its object's transform
+    Kinematic,  ///< ignores forces and gravity; follows its object's transform before every step
+    Dynamic,    ///< moved by gravity, forces and contacts; writes its place to its object after every step
+  };
+
+  ~Rigidbody2D() override;
+
+  /// The current body type.
+  BodyType bodyType() const { return bodyType_; }
+  /// Switchable at run time; a body made dynamic keeps its place and velocity (a followed kinematic one is at rest).
+  void SetBodyType(BodyType type);
+
+  /// Mass in kilograms, exact whatever the shapes (the density is derived from their area).
+  float mass() const { return mass_; }
+  /// Sets the mass; values at or below zero are treated as a tiny positive mass.
+  void SetMass(float kilograms);
+
+  /// Multiplier of the world gravity for this body (0 = floats).
+  float gravityScale() const { return gravityScale_; }
+  /// Sets the gravity multiplier.
+  void SetGravityScale(float scale);
+
+  /// World linear velocity in units per second.
+  Vec2 velocity() const;
+  /// Sets the world linear velocity and wakes the body; ignored by static bodies.
+  void SetVelocity(Vec2 velocity);
+  /// Angular velocity about z in degrees per second, counter-clockwise positive.
+  float angularVelocity() const;
+  /// Sets the angular velocity in degrees per second and wakes the body; ignored by static bodies.
+  void SetAngularVelocity(float degreesPerSecond);
+
+  /// Adds a force in newtons at the centre of mass, applied over the next physics step only; wakes the body.
+  /// Only a dynamic body reacts; the force is dropped by any other body type.
+  void AddForce(Vec2 force);
+  /// True while the world simulates the body; a resting body falls asleep until something wakes it.
+  bool IsAwake() const;
+
+  /// Registers with the object's 2D world; the body itself is made on the next step or first API use.
+  void Awake() override;
+  /// Colliders left alone become a static body, or the body goes when the object goes.
+  void OnDestroy() override;
+  /// An inactive object's body is disabled and comes back when it is active again.
+  void OnActiveChanged(bool active) override;
+
+ private:
+  friend class Physics2DWorld;
+  /// The built, up-to-date body, or nullptr before the creation call (or after a second Rigidbody2D was refused).
+  b2Body* Live() const;
+  void Touch();
+  void Unregister();
+
+  BodyType bodyType_ = BodyType::Dynamic;
+  float mass_ = 1;
+  float gravityScale_ = 1;
+  // Values set before the body exists, handed over when it is built.
+  Vec2 pendingVelocity_{};
+  float pendingAngularVelocity_ = 0;
+  Vec2 pendingForce_{};
+  Physics2DWorld* world_ = nullptr;
+  physics2d::Body* body_ = nullptr;
+};
+
+}  // namespace orb

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "AdsTestSupport.h"
+#include "platform/ads/AdLayout.h"
+#include "platform/ads/BannerLayer.h"
+#include "platform/ads/BannerView.h"
+#include "platform/render/Display.h"
+
+namespace orb::ads::testing {
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+  int Sum() const { return r + g + b; }
+  bool Black() const { return Sum() == 0; }
+};
+
+TEST(AdLayoutTest, BannerKeepsItsDpSizeAtTheBottomEdge) {
+  struct Case {
+    int w, h;
+    PixelBox expected;
+  };
+  const Case cases[] = {
+      {1080, 1920, {60, 1770, 960, 150}},  // 3 px per dp on a full-HD phone
+      {540, 960, {30, 885, 480, 75}},      // the desktop window, half that
+      {1080, 1080, {270, 1080 - 84.375f, 540, 84.375f}},  // a square target: the long side is capped
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    PixelBox b = BannerPlacement(AdSize::Banner(), AdPosition::Bottom, c.w, c.h);
+    EXPECT_FLOAT_EQ(b.x, c.expected.x);
+    EXPECT_FLOAT_EQ(b.y, c.expected.y);
+    EXPECT_FLOAT_EQ(b.w, c.expected.w);
+    EXPECT_FLOAT_EQ(b.h, c.expected.h);
+  }
+  EXPECT_FLOAT_EQ(BannerPlacement(AdSize::Banner(), AdPosition::Top, 1080, 1920).y, 0);
+}
+
+/// The engine's ads drawn by the offscreen display, read back pixel by pixel.
+class AdDrawTest : public AdsFixture {
+ protected:
+  void SetUp() override {
+    MobileAds::Initialize("ca-app-pub-1~2");
+    display = Display::OpenOffscreen(kW, kH);
+    ASSERT_TRUE(display);
+  }
+
+  /// Draws every layer of the engine over a black frame and reads it back.
+  void Draw() {
+    display->DrawFrame(engine);
+    ASSERT_TRUE(display->ReadPixels(0, 0, kW, kH, rgba));
+  }
+  Rgb Pixel(int x, int y) const {
+    const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * kW + x) * 4;
+    return {p[0], p[1], p[2]};
+  }
+  /// Pixels of the box darker than mid grey (text ink on a light strip).
+  int DarkPixels(PixelBox b) const {
+    int n = 0;
+    for (int y = static_cast<int>(b.y); y < static_cast<int>(b.y + b.h); ++y)
+      for (int x = static_cast<int>(b.x); x < static_cast<int>(b.x + b.w); ++x)
+        if (Pixel(x, y).Sum() < 3 * 100) ++n;
+    return n;
+  }
+
+  static constexpr int kW = 540, kH = 960;
+  std::unique_ptr<Display> display;
+  std::vector<std::uint8_t> rgba;
+};
+
+TEST_F(AdDrawTest, LoadedBannerIsAStripWithTextAtTheBottomOnly) {
+  auto banner = std::make_shared<BannerView>("unit", AdSize::Banner(), AdPosition::Bottom);
+  EXPECT_EQ(engine.System<BannerLayer>().LayerOrder(), 950);
+  Draw();
+  EXPECT_TRUE(Pixel(kW / 2, kH - 10).Black()) << "nothing before it has loaded";
+  banner->LoadAd(request);
+  Iterate(network.loadDelayFrames());
+  Draw();
+  PixelBox b = BannerPlacement(AdSize::Banner(), AdPosition::Bottom, kW, kH);
+  Rgb inside = Pixel(static_cast<int>(b.x + 40), static_cast<int>(b.y + b.h - 6));
+  EXPECT_GT(inside.r, 200);
+  EXPECT_TRUE(Pixel(static_cast<int>(b.x) - 2, kH - 10).Black()) << "left of the strip";
+  EXPECT_TRUE(Pixel(kW / 2, static_cast<int>(b.y) - 2).Black()) << "above the strip";
+  EXPECT_GT(DarkPixels({b.x + b.w / 3, b.y + 4, b.w / 3, b.h - 8}), 50) << "the strip's text";
+  banner->Destroy();
+  Draw();
+  EXPECT_TRUE(Pixel(kW / 2, kH - 10).Black());
+}
+
+TEST_F(AdDrawTest, FullScreenAdCoversTheTargetWhileItShows) {
+  auto ad = std::make_shared<RewardedAd>("unit");
+  ad->LoadAd(request);
+  Iterate(network.loadDelayFrames());
+  Draw();
+  EXPECT_TRUE(Pixel(5, 5).Black());
+  ad->Show();
+  Draw();
+  for (auto [x, y] : {std::pair{5, 5}, std::pair{kW - 5, kH - 5}, std::pair{kW / 2, kH / 2}})
+    EXPECT_FALSE(Pixel(x, y).Black()) << x << "," << y;
+  overlay.WatchToEnd();
+  Draw();
+  EXPECT_TRUE(Pixel(kW / 2, kH / 2).Black()) << "gone once closed";
+}
+
+TEST_F(AdDrawTest, CloseButtonAppearsWhenTheCountdownEnds) {
+  auto ad = std::make_shared<InterstitialAd>("unit");
+  ad->LoadAd(request);
+  Iterate(network.loadDelayFrames());
+  ad->Show();
+  PixelBox close = CloseButtonBox(kW, kH);
+  // A point of the button's white disc that the countdown pill, drawn dark, also covers.
+  int x = static_cast<int>(close.x + close.w / 2), y = static_cast<int>(close.y + close.h - 3);
+  Draw();
+  EXPECT_LT(Pixel(x, y).Sum(), 3 * 200);
+  Iterate(AdOverlay::kInterstitialSeconds * AdOverlay::kTicksPerSecond);
+  Draw();
+  EXPECT_GT(Pixel(x, y).Sum(), 3 * 230);
+}
+
+}  // namespace
+}  // namespace orb::ads::testing

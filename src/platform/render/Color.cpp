@@ -1,7 +1,5 @@
 #include "platform/render/Color.h"
 
-#include <algorithm>
-
 namespace orb {
 namespace {
 
@@ -11,8 +9,6 @@ int HexDigit(char c) {
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
-
-std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
 
 }  // namespace
 
@@ -28,7 +24,5 @@ Color Color::FromHex(std::string_view hex) {
   }
   return {channel[0], channel[1], channel[2], channel[3]};
 }
-
-Rgba8 Rgba8::From(Color c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 
 }  // namespace orb

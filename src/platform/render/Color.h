@@ -28,7 +28,11 @@ struct Color {
 struct Rgba8 {
   std::uint8_t r = 255, g = 255, b = 255, a = 255;
   /// Clamps each channel of `c` to 0..1 and rounds to 8 bits.
-  static Rgba8 From(Color c);
+  static Rgba8 From(Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
+  static std::uint8_t Byte(float v) {
+    v = v < 0.f ? 0.f : (v > 1.f ? 1.f : v);
+    return static_cast<std::uint8_t>(v * 255.f + 0.5f);
+  }
   Color ToColor() const { return {r / 255.f, g / 255.f, b / 255.f, a / 255.f}; }
   friend bool operator==(Rgba8 x, Rgba8 y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
 };

@@ -21,18 +21,6 @@ int GeometryBuffer::Begin(const Texture* texture) {
   return batches_.back().vertexCount;
 }
 
-void GeometryBuffer::AddVertex(const DrawVertex& v) {
-  vertices_.push_back(v);
-  ++batches_.back().vertexCount;
-}
-
-void GeometryBuffer::AddTriangle(int a, int b, int c) {
-  indices_.push_back(a);
-  indices_.push_back(b);
-  indices_.push_back(c);
-  batches_.back().indexCount += 3;
-}
-
 ViewProjection ViewProjection::From(const Camera& camera) {
   ViewProjection v;
   const Transform& t = camera.transform();

@@ -35,9 +35,32 @@ class GeometryBuffer {
   /// added vertex will have inside the batch.
   int Begin(const Texture* texture);
   /// Adds a vertex to the current batch. Unsafe without a Begin() first.
-  void AddVertex(const DrawVertex& v);
-  /// Adds a triangle of batch-relative vertex indices.
-  void AddTriangle(int a, int b, int c);
+  void AddVertex(const DrawVertex& v) {
+    vertices_.push_back(v);
+    ++batches_.back().vertexCount;
+  }
+  /// Appends n vertices to the current batch and returns them to fill in; valid until the next
+  /// addition. Unsafe without a Begin() first.
+  DrawVertex* AddVertices(int n) {
+    size_t at = vertices_.size();
+    vertices_.resize(at + static_cast<size_t>(n));
+    batches_.back().vertexCount += n;
+    return vertices_.data() + at;
+  }
+  /// Appends n indices (a multiple of 3, batch-relative) to fill in, like AddVertices().
+  int* AddIndices(int n) {
+    size_t at = indices_.size();
+    indices_.resize(at + static_cast<size_t>(n));
+    batches_.back().indexCount += n;
+    return indices_.data() + at;
+  }
+  /// Adds a triangle of batch-relative vertex indices. Unsafe without a Begin() first.
+  void AddTriangle(int a, int b, int c) {
+    indices_.push_back(a);
+    indices_.push_back(b);
+    indices_.push_back(c);
+    batches_.back().indexCount += 3;
+  }
 
   const std::vector<DrawVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }

@@ -25,18 +25,41 @@ constexpr float kHighlightStrength = 0.95f;
 constexpr float kOutlineInner = 2.2f;
 constexpr float kOutlineFeather = 1.2f;
 constexpr float kOutlineAlpha = 0.55f;
-constexpr int kOutlineSegments = 48;
+constexpr int kOutlineSegments = 40;
 
-const std::vector<Vec2>& UnitCircle() {
-  static const std::vector<Vec2> circle = [] {
-    std::vector<Vec2> c;
+// Per-sphere working space: each mesh vertex's slot in the output (-1: unused) and each
+// triangle's facing. Drawing runs on the main thread only.
+struct Scratch {
+  std::vector<int> slot;
+  std::vector<unsigned char> front;
+};
+
+Scratch& SharedScratch(const SphereMesh& mesh) {
+  static Scratch scratch;
+  scratch.slot.resize(mesh.normals.size());
+  scratch.front.resize(mesh.faceNormals.size());
+  return scratch;
+}
+
+// The outline ring's shape: directions around the circle, and the triangles of its two bands
+// (inner edge to dark middle, dark middle to outer feather), three vertices per direction.
+struct Outline {
+  std::vector<Vec2> directions;
+  std::vector<int> indices;
+};
+
+const Outline& SharedOutline() {
+  static const Outline outline = [] {
+    Outline o;
     for (int i = 0; i < kOutlineSegments; ++i) {
       float a = 6.2831853f * static_cast<float>(i) / kOutlineSegments;
-      c.push_back({std::cos(a), std::sin(a)});
+      o.directions.push_back({std::cos(a), std::sin(a)});
+      int p = i * 3, q = ((i + 1) % kOutlineSegments) * 3;
+      o.indices.insert(o.indices.end(), {p, q, p + 1, q, q + 1, p + 1, p + 1, q + 1, p + 2, q + 1, q + 2, p + 2});
     }
-    return c;
+    return o;
   }();
-  return circle;
+  return outline;
 }
 
 struct Frame3 {
@@ -80,55 +103,77 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
   const Vec3 fill = Vec3{0.55f, -0.6f, -0.3f}.Normalized();
   Color tint = color;
 
+  // Culling first: a triangle faces the camera when its outward normal, carried to the world by
+  // the inverse transpose of rotation and scale, points against the camera's forward. With
+  // w = S^-1 R^-1 forward that is dot(w, local normal) < 0, exact for any scale, mirroring too.
+  if (std::fabs(s.x) < 1e-6f || std::fabs(s.y) < 1e-6f || std::fabs(s.z) < 1e-6f) return;
+  Vec3 f = q.Inverse() * view.forward;
+  Vec3 w{f.x / s.x, f.y / s.y, f.z / s.z};
+  Scratch& scratch = SharedScratch(mesh);
+  std::vector<int>& slot = scratch.slot;
+  std::vector<unsigned char>& front = scratch.front;
+  std::fill(slot.begin(), slot.end(), -1);
+  const int* tri = mesh.triangles.data();
+  int faceCount = static_cast<int>(mesh.faceNormals.size()), frontCount = 0;
+  for (int t = 0; t < faceCount; ++t) {
+    bool isFront = Vec3::Dot(w, mesh.faceNormals[static_cast<size_t>(t)]) < 0;
+    front[static_cast<size_t>(t)] = isFront;
+    if (!isFront) continue;
+    ++frontCount;
+    slot[tri[3 * t]] = slot[tri[3 * t + 1]] = slot[tri[3 * t + 2]] = 0;
+  }
+  int used = 0;
+  for (int& v : slot)
+    if (v == 0) v = used++;
+
+  // Only the vertices of front triangles are transformed, lit and emitted.
   int base = out.Begin(texture.get());
-  size_t first = out.vertices().size();
+  DrawVertex* dst = out.AddVertices(used);
   size_t count = mesh.normals.size();
   for (size_t i = 0; i < count; ++i) {
+    if (slot[i] < 0) continue;
     Vec3 n = mesh.normals[i];
-    float x = c.x + px[0].x * n.x + px[1].x * n.y + px[2].x * n.z;
-    float y = c.y + px[0].y * n.x + px[1].y * n.y + px[2].y * n.z;
     Vec3 nv = cam[0] * n.x + cam[1] * n.y + cam[2] * n.z;
-    float facing = std::clamp(-nv.z, 0.f, 1.f);
+    float facing = nv.z < 0 ? -nv.z : 0.f;
     float diffuse = std::max(0.f, Vec3::Dot(nv, key));
     float back = std::max(0.f, Vec3::Dot(nv, fill));
     float light = kAmbient + kKey * diffuse + kFill * back;
     light *= 1.f - kEdgeDarken * (1.f - facing) * (1.f - facing);
-    light = std::min(1.f, light);
-    Rgba8 shade = Rgba8::From(Color{tint.r * light, tint.g * light, tint.b * light, tint.a});
-    out.AddVertex({x, y, shade, mesh.u[i], mesh.v[i]});
+    DrawVertex& v = dst[slot[i]];
+    v.x = c.x + px[0].x * n.x + px[1].x * n.y + px[2].x * n.z;
+    v.y = c.y + px[0].y * n.x + px[1].y * n.y + px[2].y * n.z;
+    v.color = Rgba8::From(Color{tint.r * light, tint.g * light, tint.b * light, tint.a});
+    v.u = mesh.u[i];
+    v.v = mesh.v[i];
   }
-
-  // Keep the triangles that face the camera: counter-clockwise with y up is clockwise in pixels
-  // (y down); a mirroring scale flips the winding. The front faces of a convex mesh never
-  // overlap, so their order within the sphere does not matter.
-  bool mirrored = s.x * s.y * s.z < 0;
-  const DrawVertex* v = out.vertices().data() + first;
-  const std::vector<int>& tri = mesh.triangles;
-  for (size_t i = 0; i + 2 < tri.size(); i += 3) {
-    const DrawVertex &a = v[tri[i]], &b = v[tri[i + 1]], &d = v[tri[i + 2]];
-    float cross = (b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x);
-    if ((cross < 0) != mirrored) out.AddTriangle(base + tri[i], base + tri[i + 1], base + tri[i + 2]);
+  // The front faces of a convex mesh never overlap on screen, so their order does not matter.
+  int* idx = out.AddIndices(frontCount * 3);
+  for (int t = 0; t < faceCount; ++t) {
+    if (!front[static_cast<size_t>(t)]) continue;
+    idx[0] = base + slot[tri[3 * t]];
+    idx[1] = base + slot[tri[3 * t + 1]];
+    idx[2] = base + slot[tri[3 * t + 2]];
+    idx += 3;
   }
 
   // The outline: a thin dark ring on the exact screen circle with a feathered outer edge. It
   // smooths the mesh's faceted silhouette and keeps touching orbs of one colour apart.
   float r = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
   if (outline && r > 2.f) {
-    const auto& ring = UnitCircle();
+    const Outline& ring = SharedOutline();
     Rgba8 clear = Rgba8::From(Color{0, 0, 0, 0});
     Rgba8 dark = Rgba8::From(Color{0.05f, 0.05f, 0.09f, kOutlineAlpha * tint.a});
     float radii[3] = {r - kOutlineInner, r - 0.25f, r + kOutlineFeather};
     int o = out.Begin(nullptr);
-    for (const Vec2& dir : ring)
-      for (int k = 0; k < 3; ++k) out.AddVertex({c.x + dir.x * radii[k], c.y + dir.y * radii[k], k == 1 ? dark : clear, 0, 0});
-    int n = static_cast<int>(ring.size());
-    for (int i = 0; i < n; ++i) {
-      int a = o + i * 3, b = o + ((i + 1) % n) * 3;
-      out.AddTriangle(a, b, a + 1);
-      out.AddTriangle(b, b + 1, a + 1);
-      out.AddTriangle(a + 1, b + 1, a + 2);
-      out.AddTriangle(b + 1, b + 2, a + 2);
-    }
+    DrawVertex* dv = out.AddVertices(static_cast<int>(ring.directions.size()) * 3);
+    for (const Vec2& dir : ring.directions)
+      for (int k = 0; k < 3; ++k, ++dv) {
+        dv->x = c.x + dir.x * radii[k];
+        dv->y = c.y + dir.y * radii[k];
+        dv->color = k == 1 ? dark : clear;
+      }
+    int* di = out.AddIndices(static_cast<int>(ring.indices.size()));
+    for (int index : ring.indices) *di++ = o + index;
   }
 
   if (!highlight) return;

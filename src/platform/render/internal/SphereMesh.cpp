@@ -37,15 +37,21 @@ SphereMesh Build(int rings, int segments) {
         m.triangles.insert(m.triangles.end(), {a, b, c, b, d, c});
       }
     }
+  for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+    Vec3 a = m.normals[m.triangles[t]], b = m.normals[m.triangles[t + 1]], c = m.normals[m.triangles[t + 2]];
+    Vec3 n = Vec3::Cross(b - a, c - a).Normalized();
+    if (Vec3::Dot(n, a + b + c) < 0) n = -n;
+    m.faceNormals.push_back(n);
+  }
   return m;
 }
 
 }  // namespace
 
 const SphereMesh& SphereMesh::Unit() {
-  // 16 rings by 24 segments keeps the outline within about a pixel of the true circle for
-  // the largest orbs on a phone-sized view, whichever way the sphere is turned.
-  static const SphereMesh mesh = Build(16, 24);
+  // 12 rings by 20 segments keeps the faceted outline within two pixels of the true circle for
+  // the largest orbs on a phone-sized view, whichever way it is turned; the outline ring covers that.
+  static const SphereMesh mesh = Build(12, 20);
   return mesh;
 }
 

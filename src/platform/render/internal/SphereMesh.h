@@ -9,11 +9,13 @@ namespace orb::render_internal {
 /// u = 0.5 facing -z (towards an unrotated camera) and growing to the right, v = 0 at the top.
 /// The seam and the pole vertices are duplicated so every vertex has one (u, v).
 struct SphereMesh {
-  int rings = 16, segments = 24;
+  int rings = 12, segments = 20;
   std::vector<Vec3> normals;  // also the unit-sphere positions
   std::vector<float> u, v;
-  /// Triangles (degenerate pole ones left out), counter-clockwise seen from outside with y up.
+  /// Triangles (degenerate pole ones left out), three vertex indices each.
   std::vector<int> triangles;
+  /// The outward unit normal of each triangle's plane.
+  std::vector<Vec3> faceNormals;
 
   static const SphereMesh& Unit();
 };

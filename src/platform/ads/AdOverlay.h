@@ -15,12 +15,15 @@ class AdText;
 
 /// The full-screen ad on top of everything: draws the showing interstitial or rewarded ad,
 /// takes every pointer event while it shows, and runs its countdown from LocalAdNetwork::Tick()
-/// (so it advances while the engine is suspended).
+/// (so it advances while the engine is suspended). The app keeps routing pointer events with
+/// InputSystem::Dispatch() while suspended, so the close button still hears the player.
 class AdOverlay : public EngineSystem, public RenderLayer, public PointerSink {
  public:
+  /// Made by engine.System<AdOverlay>(), or by the first full-screen ad object.
   explicit AdOverlay(Engine& engine);
   ~AdOverlay() override;
   int Order() const override { return 91; }
+  /// Above every other layer and sink: the ad covers the whole app.
   int LayerOrder() const override { return 1000; }
   int SinkOrder() const override { return 1000; }
 

@@ -11,11 +11,13 @@ class AdText;
 /// Draws every loaded banner of the LocalAdNetwork as a strip at its screen edge.
 class BannerLayer : public EngineSystem, public RenderLayer {
  public:
+  /// Made by engine.System<BannerLayer>(), or by the first banner object.
   explicit BannerLayer(Engine& engine);
   ~BannerLayer() override;
   int Order() const override { return 92; }
   int LayerOrder() const override { return 950; }
 
+  /// Draws each visible banner as a 320 by 50 dp strip reading "Test Ad".
   void Draw(RenderContext& ctx) override;
 
  private:

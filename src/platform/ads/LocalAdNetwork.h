@@ -27,6 +27,7 @@ class BannerView;
 /// countdown advance while a full-screen ad covers the game.
 class LocalAdNetwork : public EngineSystem {
  public:
+  /// Made by engine.System<LocalAdNetwork>(); the network thread starts with the first notification.
   explicit LocalAdNetwork(Engine& engine);
   /// Stops the network thread; ad objects still alive turn inert (no further notifications).
   ~LocalAdNetwork() override;

@@ -3,7 +3,7 @@
 namespace orb::test3d {
 namespace {
 
-using BodyTest = Physics3DTest;
+using Physics3DBodyTest = Physics3DTest;
 
 // Where a ball comes to rest on a floor tells whether both shapes were built at their world size.
 struct RestCase {
@@ -21,9 +21,9 @@ struct RestCase {
 
 void PrintTo(const RestCase& c, std::ostream* os) { *os << c.name; }
 
-class RestHeightTest : public Physics3DTest, public ::testing::WithParamInterface<RestCase> {};
+class Physics3DRestHeightTest : public Physics3DTest, public ::testing::WithParamInterface<RestCase> {};
 
-TEST_P(RestHeightTest, BallRestsOnTheFloorAtItsWorldSize) {
+TEST_P(Physics3DRestHeightTest, BallRestsOnTheFloorAtItsWorldSize) {
   const RestCase& c = GetParam();
   GameObject& floor = engine.CreateObject("floor");
   auto& box = floor.AddComponent<BoxCollider>(c.floorSize);
@@ -44,7 +44,7 @@ TEST_P(RestHeightTest, BallRestsOnTheFloorAtItsWorldSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shapes, RestHeightTest,
+    Physics3DShapes, Physics3DRestHeightTest,
     ::testing::Values(RestCase{"plain"}, RestCase{"uniformly_scaled_ball", 0.5f, {2, 2, 2}, {}, false, {10, 1, 10}, {1, 1, 1}, {}, 0, 1.5f},
                       RestCase{"ball_radius_takes_largest_axis", 0.5f, {1, -3, 1}, {}, false, {10, 1, 10}, {1, 1, 1}, {}, 0, 2},
                       RestCase{"ball_scaled_by_parent", 0.5f, {1, 1, 1}, {}, true, {10, 1, 10}, {1, 1, 1}, {}, 0, 1.5f},
@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RestCase{"floor_center_offset", 0.5f, {1, 1, 1}, {}, false, {10, 1, 10}, {1, 1, 1}, {0, 0.5f, 0}, 0, 1.5f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BodyTest, CopyPlacedAfterCreationStartsThereAndAMovedBodyContinuesFromItsNewPlace) {
+TEST_F(Physics3DBodyTest, CopyPlacedAfterCreationStartsThereAndAMovedBodyContinuesFromItsNewPlace) {
   Box("floor", {0, 0, 0});
   Prefab ballPrefab{"ball", {}, {}, {1, 1, 1}, [](GameObject& root) {
                       root.AddComponent<SphereCollider>(0.5f);
@@ -75,7 +75,7 @@ TEST_F(BodyTest, CopyPlacedAfterCreationStartsThereAndAMovedBodyContinuesFromIts
   EXPECT_LT(ball.GetComponent<Rigidbody>()->velocity().y, -0.3f) << "a moved body keeps its velocity";
 }
 
-TEST_F(BodyTest, KinematicBallFollowsItsParentAndFallsWhenMadeDynamic) {
+TEST_F(Physics3DBodyTest, KinematicBallFollowsItsParentAndFallsWhenMadeDynamic) {
   Box("floor", {0, 0, 0}, {20, 1, 10});
   GameObject& probe = Ball("probe", {0, 1, 0});
   GameObject& parent = engine.CreateObject("holder");
@@ -114,7 +114,7 @@ TEST_F(BodyTest, KinematicBallFollowsItsParentAndFallsWhenMadeDynamic) {
   EXPECT_LT(held.transform().position().y, 3.8f);
 }
 
-TEST_F(BodyTest, FreezePositionZKeepsThePlaneButNotTheRotation) {
+TEST_F(Physics3DBodyTest, FreezePositionZKeepsThePlaneButNotTheRotation) {
   for (bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "frozen" : "free");
     // A static bump hit off-centre in both x and z.
@@ -138,7 +138,7 @@ TEST_F(BodyTest, FreezePositionZKeepsThePlaneButNotTheRotation) {
   }
 }
 
-TEST_F(BodyTest, GravityChangedAtRunTimeWakesAndMovesBodiesSideways) {
+TEST_F(Physics3DBodyTest, GravityChangedAtRunTimeWakesAndMovesBodiesSideways) {
   EXPECT_EQ(world().gravity(), (Vec3{0, -9.81f, 0}));
   Box("floor", {0, 0, 0}, {40, 1, 10});
   GameObject& ball = Ball("ball", {0, 1.2f, 0});
@@ -153,7 +153,7 @@ TEST_F(BodyTest, GravityChangedAtRunTimeWakesAndMovesBodiesSideways) {
   EXPECT_NEAR(ball.transform().position().y, 1, 0.02f) << "still on the floor";
 }
 
-TEST_F(BodyTest, ForceActsOverTheNextStepOnly) {
+TEST_F(Physics3DBodyTest, ForceActsOverTheNextStepOnly) {
   world().SetGravity({0, 0, 0});
   GameObject& ball = Ball("ball", {0, 0, 0});
   auto& rb = *ball.GetComponent<Rigidbody>();
@@ -166,7 +166,7 @@ TEST_F(BodyTest, ForceActsOverTheNextStepOnly) {
   EXPECT_NEAR(ball.transform().position().x, 4 * 0.1f * Engine::kFixedDeltaTime, 1e-5);
 }
 
-TEST_F(BodyTest, InactiveAndDestroyedObjectsLeaveTheWorld) {
+TEST_F(Physics3DBodyTest, InactiveAndDestroyedObjectsLeaveTheWorld) {
   GameObject& ball = Ball("ball", {0, 5, 0});
   GameObject& other = Ball("other", {3, 5, 0});
   Step(5);

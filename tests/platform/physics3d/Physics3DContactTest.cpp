@@ -5,7 +5,7 @@
 namespace orb::test3d {
 namespace {
 
-using ContactTest = Physics3DTest;
+using Physics3DContactTest = Physics3DTest;
 
 // The calls one listener heard from one partner must be a single enter followed by a stay on
 // every later step up to the end of the run.
@@ -22,7 +22,7 @@ void ExpectEnterThenStayEveryStep(const std::vector<Call>& heard, const std::str
   EXPECT_EQ(heard.back().frame, lastFrame);
 }
 
-TEST_F(ContactTest, FallingBallEntersOnceThenStaysToEveryBehaviourOfBothObjects) {
+TEST_F(Physics3DContactTest, FallingBallEntersOnceThenStaysToEveryBehaviourOfBothObjects) {
   Box("floor", {0, 0, 0});
   GameObject& ball = Ball("ball", {0, 2, 0});
   ball.AddComponent<Recorder>(calls, "ball.second");
@@ -38,7 +38,7 @@ TEST_F(ContactTest, FallingBallEntersOnceThenStaysToEveryBehaviourOfBothObjects)
   EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f);
 }
 
-TEST_F(ContactTest, TriggersPassThroughWithoutCalls) {
+TEST_F(Physics3DContactTest, TriggersPassThroughWithoutCalls) {
   struct Case {
     bool ballIsTrigger, floorIsTrigger;
   };
@@ -56,7 +56,7 @@ TEST_F(ContactTest, TriggersPassThroughWithoutCalls) {
   }
 }
 
-TEST_F(ContactTest, TriggerTurnedSolidWhileOverlappingEntersOnTheNextStep) {
+TEST_F(Physics3DContactTest, TriggerTurnedSolidWhileOverlappingEntersOnTheNextStep) {
   for (bool ballIsTrigger : {true, false}) {
     SCOPED_TRACE(ballIsTrigger ? "the ball was the trigger" : "the box was the trigger");
     calls.clear();
@@ -87,25 +87,27 @@ TEST_F(ContactTest, TriggerTurnedSolidWhileOverlappingEntersOnTheNextStep) {
 // Merges two touching balls the way an item does: the lower one destroys both and makes a new one.
 class Merger : public Behaviour {
  public:
-  Merger(std::vector<Call>& log, const Prefab& replacement) : log_(log), replacement_(replacement) {}
+  // `made` is the test's own handle: this behaviour is gone by the end of the merging frame.
+  Merger(std::vector<Call>& log, const Prefab& replacement, Ref<GameObject>& made)
+      : log_(log), replacement_(replacement), made_(made) {}
   void OnCollisionEnter(GameObject& other) override {
     log_.push_back({"merger", "enter", other.name(), engine().frameCount()});
     if (other.name() != "upper") return;
     Vec3 mid = (transform().position() + other.transform().position()) * 0.5f;
     Destroy(other);
     Destroy(gameObject());
-    made = &Instantiate(replacement_, mid, Quat::Identity());
+    made_ = Ref<GameObject>(&Instantiate(replacement_, mid, Quat::Identity()));
   }
   void OnCollisionStay(GameObject& other) override { log_.push_back({"merger", "stay", other.name(), engine().frameCount()}); }
-  GameObject* made = nullptr;
 
  private:
   Engine& engine() { return gameObject().engine(); }
   std::vector<Call>& log_;
   const Prefab& replacement_;
+  Ref<GameObject>& made_;
 };
 
-TEST_F(ContactTest, HandlerThatDestroysBothAndMakesANewBallIsSafe) {
+TEST_F(Physics3DContactTest, HandlerThatDestroysBothAndMakesANewBallIsSafe) {
   Prefab merged{"merged", {}, {}, {1, 1, 1}, [this](GameObject& root) {
                   root.AddComponent<SphereCollider>(0.6f);
                   root.AddComponent<Rigidbody>();
@@ -117,18 +119,18 @@ TEST_F(ContactTest, HandlerThatDestroysBothAndMakesANewBallIsSafe) {
   lower.transform().SetPosition({0, 1, 0});
   lower.AddComponent<SphereCollider>(0.5f);
   lower.AddComponent<Rigidbody>();
-  Merger& merger = lower.AddComponent<Merger>(calls, merged);
+  Ref<GameObject> made;
+  lower.AddComponent<Merger>(calls, merged, made);
   Ref<GameObject> upperRef(&Ball("upper", {0.1f, 2.5f, 0}));
   Ref<GameObject> lowerRef(&lower);
 
-  for (int i = 0; i < 100 && !merger.made; ++i) Step();
-  ASSERT_NE(merger.made, nullptr) << "the balls never touched";
+  for (int i = 0; i < 100 && !made; ++i) Step();
+  ASSERT_TRUE(made) << "the balls never touched";
   EXPECT_FALSE(upperRef);
   EXPECT_FALSE(lowerRef);
   EXPECT_TRUE(CallsTo("upper").empty()) << "a call reached the destroyed ball";
   calls.clear();
 
-  Ref<GameObject> made(merger.made);
   Vec3 start = made->transform().position();
   Step(60);
   ASSERT_TRUE(made);
@@ -142,6 +144,32 @@ TEST_F(ContactTest, HandlerThatDestroysBothAndMakesANewBallIsSafe) {
     EXPECT_NE(c.listener, "merger") << "the destroyed ball still hears contacts";
     EXPECT_TRUE(c.other == "floor" || c.other == "merged") << "a removed ball still touches: " << c.other;
   }
+}
+
+// Replaces the scene from inside a contact call, which frees both objects of the pair at once.
+class SceneSwitcher : public Behaviour {
+ public:
+  void OnCollisionEnter(GameObject&) override { gameObject().engine().LoadSceneNow("Physics3DAfterContact"); }
+};
+
+TEST_F(Physics3DContactTest, HandlerThatReplacesTheSceneEndsTheDeliveryOfTheFreedObjects) {
+  Engine::RegisterScene("Physics3DAfterContact", [](Engine& e) {
+    GameObject& ball = e.CreateObject("next");
+    ball.transform().SetPosition({0, 3, 0});
+    ball.AddComponent<SphereCollider>(0.5f);
+    ball.AddComponent<Rigidbody>();
+  });
+  GameObject& floor = Box("floor", {0, 0, 0});
+  floor.AddComponent<SceneSwitcher>();
+  Ball("ball", {0, 1.2f, 0});
+  for (int i = 0; i < 60 && engine.activeSceneName() != "Physics3DAfterContact"; ++i) Step();
+  ASSERT_EQ(engine.activeSceneName(), "Physics3DAfterContact");
+  EXPECT_TRUE(CallsTo("ball").empty()) << "the freed ball was called";
+  Step(10);
+  EXPECT_EQ(world().bodyCount(), 1);
+  GameObject* next = engine.Find("next");
+  ASSERT_NE(next, nullptr);
+  EXPECT_LT(next->transform().position().y, 3.f);
 }
 
 }  // namespace

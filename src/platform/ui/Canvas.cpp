@@ -1,0 +1,31 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/core/Engine.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/internal/Layout.h"
+
+namespace orb {
+
+Canvas::~Canvas() {
+  if (registeredWith_) registeredWith_->RemoveCanvas(this);
+}
+
+float Canvas::scaleFactor() const { return attached() ? ui_internal::ScaleOf(gameObject().engine()) : 1.f; }
+
+int Canvas::pixelWidth() const { return attached() ? gameObject().engine().screenWidth() : 0; }
+
+int Canvas::pixelHeight() const { return attached() ? gameObject().engine().screenHeight() : 0; }
+
+Rect Canvas::rect() const { return attached() ? ui_internal::ScreenRectOf(gameObject().engine()) : Rect{}; }
+
+void Canvas::Awake() {
+  registeredWith_ = &gameObject().engine().System<UiSystem>();
+  registeredWith_->AddCanvas(this);
+}
+
+void Canvas::OnDestroy() {
+  if (registeredWith_) registeredWith_->RemoveCanvas(this);
+  registeredWith_ = nullptr;
+}
+
+}  // namespace orb

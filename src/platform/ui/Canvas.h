@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/core/Object.h"
+#include "platform/ui/Rect.h"
+
+namespace orb {
+
+class UiSystem;
+
+/// The root of an overlay: its rectangle is the whole drawing target and its elements are the
+/// objects below it. Overlay units are the target's pixels; authored sizes are in reference
+/// units of a 1080 x 1920 portrait screen and are multiplied by scaleFactor() at layout.
+class Canvas : public Component {
+ public:
+  static constexpr float kReferenceWidth = 1080;
+  static constexpr float kReferenceHeight = 1920;
+
+  ~Canvas() override;
+
+  /// Canvases draw in ascending order (ties in the order they were made); a later one is drawn
+  /// on top and takes the pointer first.
+  int sortingOrder = 0;
+
+  /// min(width / 1080, height / 1920) of the engine's screen size: target pixels per reference
+  /// unit.
+  float scaleFactor() const;
+  /// The drawing target's size in pixels (the engine's screen size).
+  int pixelWidth() const;
+  int pixelHeight() const;
+  /// The whole target, top-left origin.
+  Rect rect() const;
+
+  /// Registers with the overlay system of its engine.
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  UiSystem* registeredWith_ = nullptr;
+};
+
+}  // namespace orb

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/ui/Rect.h"
+
+namespace orb {
+
+class UiPainter;
+
+/// Something an overlay element draws (an image, a text label, a slider's bar). The overlay walks
+/// its canvases parents first and asks each graphic to paint into its element's rectangle.
+class Graphic {
+ public:
+  explicit Graphic(bool raycast = true) : raycastTarget(raycast) {}
+  virtual ~Graphic() = default;
+
+  /// Whether the pointer hits the element where this graphic lies (even when fully transparent),
+  /// so that the element and its parents get the pointer's events and nothing below does.
+  bool raycastTarget = true;
+
+  /// Adds the graphic's triangles for `rect` (target pixels, top-left origin, before the press
+  /// and disabled looks that the painter applies). Called while drawing; must not change the scene.
+  virtual void Paint(UiPainter& painter, const Rect& rect) const = 0;
+};
+
+}  // namespace orb

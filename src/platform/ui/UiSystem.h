@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/input/Pointer.h"
+#include "platform/render/Geometry.h"
+#include "platform/render/RenderLayer.h"
+#include "platform/ui/PointerHandler.h"
+#include "platform/ui/Rect.h"
+
+namespace orb {
+
+class Canvas;
+class UiPainter;
+
+namespace ui_internal {
+class TextCache;
+}
+
+/// The overlay: draws every active canvas above the world (LayerOrder 100) and routes the
+/// primary pointer to its elements (SinkOrder 100). Canvases register themselves; their elements
+/// are found by walking the objects below them each frame, so nothing else needs registering.
+///
+/// Routing: the pointer hits the top-most active element with a raycast-target graphic (a later
+/// canvas above an earlier one; in a canvas, later siblings above earlier ones and children above
+/// parents). An event goes to the first object from the element hit up through its parents that
+/// has a PointerHandler taking that kind. During a press, release and drag events go to the
+/// element pressed wherever the pointer is; enter and exit follow the element under the pointer.
+/// An element hit consumes the event even when nothing handles it (a full-screen panel blocks
+/// what lies below); a press that hits nothing is left to the lower sinks together with its moves
+/// and its release.
+class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
+ public:
+  /// A press becomes a drag once the pointer is more than this many pixels from where it went down.
+  static constexpr float kDragThreshold = 10;
+
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+
+  int LayerOrder() const override { return 100; }
+  void Draw(RenderContext& ctx) override;
+  int SinkOrder() const override { return 100; }
+  bool OnPointer(const PointerEvent& event) override;
+
+  /// Registration, by Canvas itself (Awake, OnDestroy, destructor); twice or unknown is harmless.
+  void AddCanvas(Canvas* canvas);
+  void RemoveCanvas(Canvas* canvas);
+  /// Live canvases in drawing order (ascending sortingOrder, then registration), active or not.
+  std::vector<Canvas*> Canvases() const;
+
+  /// The top-most active raycast-target element at a top-left-origin point, or nullptr.
+  GameObject* Raycast(Vec2 topLeft) const;
+  /// Builds this frame's overlay triangles without calling SDL (text is rasterised on the way);
+  /// Draw() submits them. The buffer is reused by the next call.
+  const GeometryBuffer& BuildGeometry();
+
+  /// The centre of the first active object of that name below a canvas (in drawing order), in
+  /// target pixels with the origin at the top-left; nullopt when there is none.
+  std::optional<Vec2> CenterOf(const std::string& objectName) const;
+  /// Every live object below every canvas, the canvases' own objects included, inactive ones too,
+  /// in drawing order; read their components (Button, Text, Slider) for the details.
+  std::vector<GameObject*> Elements() const;
+
+  /// The element under the pointer at its last event, or nullptr.
+  GameObject* hovered() const { return hovered_.get(); }
+  /// The element hit by the press under way, or nullptr.
+  GameObject* pressedElement() const { return pressActive_ ? pressHit_.get() : nullptr; }
+  bool dragging() const { return dragging_; }
+
+ private:
+  struct Entry {
+    Canvas* canvas;
+    std::uint64_t seq;
+  };
+  static bool Walkable(const GameObject& o, bool root);
+  void DrawTree(GameObject& o, const Rect& parent, float scale, UiPainter& painter, bool root);
+  GameObject* HitTree(GameObject& o, const Rect& parent, float scale, Vec2 p, bool root) const;
+  void CollectTree(GameObject& o, bool root, std::vector<GameObject*>& out) const;
+
+  // Pointer routing (UiPointer.cpp).
+  PointerEventData MakeData(Vec2 topLeft, GameObject* current) const;
+  static GameObject* HandlerObject(GameObject* from, PointerEventKind kind);
+  static void Deliver(GameObject* target, PointerEventKind kind, const PointerEventData& data);
+  void UpdateHover(GameObject* hit, Vec2 topLeft);
+  void Release(Vec2 topLeft);
+
+  Engine& engine_;
+  std::vector<Entry> canvases_;
+  std::uint64_t nextSeq_ = 0;
+  GeometryBuffer geometry_;
+  std::unique_ptr<ui_internal::TextCache> text_;
+  bool reportedFailure_ = false;
+
+  bool pressActive_ = false;   // a press that hit one of our elements is under way
+  bool foreignPress_ = false;  // a press that hit nothing of ours; it belongs to a lower sink
+  bool dragging_ = false;
+  Ref<GameObject> pressHit_;
+  Ref<GameObject> pressTarget_;
+  Vec2 pressPosition_{};
+  Ref<GameObject> hovered_;
+  Ref<GameObject> hoverTarget_;  // the object that took the last enter
+  Vec2 last_{};
+};
+
+}  // namespace orb

@@ -1,0 +1,116 @@
+#include "platform/ui/internal/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <iterator>
+
+#include "platform/core/Log.h"
+
+namespace orb::ui_internal {
+namespace {
+
+constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Sizes change with the window; past this many open faces they are all closed and reopened.
+constexpr size_t kMaxFonts = 48;
+// An entry not drawn for this many frames is dropped (a live score makes a new text each change).
+constexpr std::uint64_t kMaxIdleFrames = 180;
+
+}  // namespace
+
+TextCache::~TextCache() {
+  // Fonts belong to SDL_ttf; after someone's TTF_Quit they are already gone.
+  if (TTF_WasInit() > 0)
+    for (auto& [key, font] : fonts_)
+      if (font) TTF_CloseFont(font);
+}
+
+bool TextCache::EnsureLibrary() {
+  if (libraryFailed_) return false;
+  if (TTF_WasInit() == 0 && TTF_Init() != 0) {
+    libraryFailed_ = true;
+    Log(std::string("ui: no text: TTF_Init failed: ") + TTF_GetError());
+    return false;
+  }
+  return true;
+}
+
+TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
+  auto key = std::make_tuple(pixelSize, bold, outline);
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  if (!EnsureLibrary()) return nullptr;
+  if (fonts_.size() >= kMaxFonts) {
+    for (auto& [k, f] : fonts_)
+      if (f) TTF_CloseFont(f);
+    fonts_.clear();
+  }
+  TTF_Font* font = TTF_OpenFont(bold ? kBoldFontPath : kFontPath, pixelSize);
+  if (!font && bold) font = TTF_OpenFont(kFontPath, pixelSize);
+  if (!font) {
+    if (!reportedFont_) Log(std::string("ui: cannot open font ") + kFontPath + ": " + TTF_GetError());
+    reportedFont_ = true;
+  } else {
+    TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+  }
+  fonts_[key] = font;  // a failure is remembered too, so it is tried once
+  return font;
+}
+
+const TextCache::Entry* TextCache::Get(const std::string& utf8, int pixelSize, bool bold, int outline, int wrapWidth,
+                                       int align) {
+  if (utf8.empty() || pixelSize < 1) return nullptr;
+  Key key{utf8, pixelSize, bold, outline, wrapWidth, align};
+  if (auto it = entries_.find(key); it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+  }
+  TTF_Font* font = Font(pixelSize, bold, outline);
+  if (!font) return nullptr;
+
+  SDL_Color white{255, 255, 255, 255};
+  bool multiline = wrapWidth > 0 || utf8.find('\n') != std::string::npos;
+  SDL_Surface* surface = nullptr;
+  if (multiline) {
+    TTF_SetFontWrappedAlign(font, align == 0   ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == 2 ? TTF_WRAPPED_ALIGN_RIGHT
+                                               : TTF_WRAPPED_ALIGN_CENTER);
+    surface = TTF_RenderUTF8_Blended_Wrapped(font, utf8.c_str(), white, static_cast<Uint32>(wrapWidth));
+  } else {
+    surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), white);
+  }
+  Entry entry;
+  entry.lastUsed = frame_;
+  SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  if (surface) SDL_FreeSurface(surface);
+  if (rgba) {
+    entry.width = rgba->w;
+    entry.height = rgba->h;
+    entry.texture = std::make_shared<Texture>(rgba->w, rgba->h);
+    std::uint8_t* dst = entry.texture->mutablePixels();
+    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
+    for (int y = 0; y < rgba->h; ++y)
+      std::memcpy(dst + static_cast<size_t>(y) * rgba->w * 4, src + static_cast<size_t>(y) * rgba->pitch,
+                  static_cast<size_t>(rgba->w) * 4);
+    entry.texture->MarkChanged();
+    SDL_FreeSurface(rgba);
+    entry.ascent = TTF_FontAscent(font);
+    entry.lineSkip = TTF_FontLineSkip(font);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    entry.capHeight = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 ? maxy : entry.ascent;
+  }
+  // A text that cannot be rendered is remembered empty, so it is not retried every frame.
+  auto& stored = entries_[key] = std::move(entry);
+  return stored.texture ? &stored : nullptr;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  for (auto it = entries_.begin(); it != entries_.end();)
+    it = frame_ - it->second.lastUsed > kMaxIdleFrames ? entries_.erase(it) : std::next(it);
+}
+
+}  // namespace orb::ui_internal

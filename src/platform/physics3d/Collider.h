@@ -17,6 +17,7 @@ struct ColliderShape {
   Vec3 dimensions{0.5f, 0, 0};
   /// Offset of the shape from the object's origin, in own unscaled units.
   Vec3 center{};
+  /// Exact comparison; the world rebuilds a body whose shape differs from the one it was built with.
   friend bool operator==(const ColliderShape& a, const ColliderShape& b) {
     return a.kind == b.kind && a.dimensions == b.dimensions && a.center == b.center;
   }
@@ -56,6 +57,7 @@ class Collider : public Component {
   void OnActiveChanged(bool active) override;
 
  protected:
+  /// Only the concrete shapes are made.
   Collider() = default;
   /// Tells the world that a shape parameter changed (no-op before the creation call).
   void Touch();

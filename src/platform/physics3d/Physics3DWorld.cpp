@@ -1,17 +1,16 @@
 #include "platform/physics3d/Physics3DWorld.h"
 
-#include <btBulletDynamicsCommon.h>
-
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "platform/core/Log.h"
 #include "platform/physics3d/Collider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/internal/Body.h"
 #include "platform/physics3d/internal/BulletMath.h"
 #include "platform/physics3d/internal/ContactTracker.h"
+
+#include <btBulletDynamicsCommon.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace orb {
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <memory>
-
 #include "platform/core/Engine.h"
+
+#include <memory>
 
 namespace orb {
 
@@ -28,6 +28,7 @@ class Physics3DWorld : public EngineSystem {
   void PhysicsStep(float dt) override;
   /// Delivers the contacts of the last step in body creation order; handlers may destroy or create objects.
   void AfterPhysicsStep() override;
+  /// After the 2D world (10), before the rest (50).
   int Order() const override { return 20; }
 
   /// Bodies currently simulated (in the world), for tests and diagnostics.

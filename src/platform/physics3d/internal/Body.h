@@ -1,13 +1,12 @@
 #pragma once
 // Private to physics3d: the world's record of one object's body.
-#include <btBulletDynamicsCommon.h>
+#include "platform/core/Object.h"
+#include "platform/physics3d/Collider.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-#include "platform/core/Object.h"
-#include "platform/physics3d/Collider.h"
 
 namespace orb {
 class Behaviour;

@@ -1,8 +1,8 @@
 #pragma once
 // Private to physics3d: conversions between our math types and Bullet's.
-#include <btBulletDynamicsCommon.h>
-
 #include "platform/core/Math.h"
+
+#include <btBulletDynamicsCommon.h>
 
 namespace orb::physics3d {
 

@@ -1,9 +1,9 @@
 #include "platform/physics3d/internal/ContactTracker.h"
 
-#include <algorithm>
-
 #include "platform/core/Behaviour.h"
 #include "platform/physics3d/internal/Body.h"
+
+#include <algorithm>
 
 namespace orb::physics3d {
 namespace {

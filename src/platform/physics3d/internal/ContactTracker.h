@@ -1,13 +1,12 @@
 #pragma once
 // Private to physics3d: turns Bullet's contact manifolds into first and continuing contact calls.
-#include <btBulletDynamicsCommon.h>
+#include "platform/core/Object.h"
 
+#include <btBulletDynamicsCommon.h>
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include "platform/core/Object.h"
 
 namespace orb::physics3d {
 

@@ -1,12 +1,11 @@
 // Ad network costs on the main loop. Budget: an idle Tick + drain under 1 us, and an iteration
 // that hands one notification across the network thread under 100 us (the main thread waits
 // for the hand-over, so this is a frame-time cost).
-#include <benchmark/benchmark.h>
-
-#include <memory>
-
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/LocalAdNetwork.h"
+
+#include <benchmark/benchmark.h>
+#include <memory>
 
 namespace orb::ads {
 namespace {

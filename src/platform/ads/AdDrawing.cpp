@@ -1,13 +1,12 @@
 #include "platform/ads/AdDrawing.h"
 
+#include "platform/core/Log.h"
+
 #include <SDL.h>
 #include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "platform/core/Log.h"
 
 namespace orb::ads {
 namespace {

@@ -1,10 +1,10 @@
 #pragma once
+#include "platform/ads/AdLayout.h"
+
 #include <cstdint>
 #include <map>
 #include <string>
 #include <tuple>
-
-#include "platform/ads/AdLayout.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

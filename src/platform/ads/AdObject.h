@@ -1,8 +1,8 @@
 #pragma once
+#include "platform/ads/MobileAds.h"
+
 #include <cstdint>
 #include <string>
-
-#include "platform/ads/MobileAds.h"
 
 namespace orb::ads {
 

@@ -1,9 +1,9 @@
 #include "platform/ads/AdOverlay.h"
 
-#include <SDL.h>
-
 #include "platform/ads/AdDrawing.h"
 #include "platform/ads/LocalAdNetwork.h"
+
+#include <SDL.h>
 
 namespace orb::ads {
 namespace {

@@ -1,13 +1,13 @@
 #pragma once
-#include <memory>
-#include <optional>
-#include <string>
-
 #include "platform/ads/AdLayout.h"
 #include "platform/ads/AdObject.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/RenderLayer.h"
+
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace orb::ads {
 

@@ -1,10 +1,10 @@
 #include "platform/ads/BannerLayer.h"
 
-#include <SDL.h>
-
 #include "platform/ads/AdDrawing.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/LocalAdNetwork.h"
+
+#include <SDL.h>
 
 namespace orb::ads {
 namespace {

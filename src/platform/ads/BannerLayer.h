@@ -1,8 +1,8 @@
 #pragma once
-#include <memory>
-
 #include "platform/core/Engine.h"
 #include "platform/render/RenderLayer.h"
+
+#include <memory>
 
 namespace orb::ads {
 

@@ -1,13 +1,13 @@
 #include "platform/ads/LocalAdNetwork.h"
 
-#include <atomic>
-#include <cassert>
-#include <utility>
-
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/BannerLayer.h"
 #include "platform/ads/BannerView.h"
 #include "platform/core/Log.h"
+
+#include <atomic>
+#include <cassert>
+#include <utility>
 
 namespace orb::ads {
 namespace {

@@ -1,17 +1,17 @@
 #pragma once
-#include <cstdint>
-#include <map>
-#include <random>
-#include <string>
-#include <thread>
-#include <vector>
-
 #include "platform/ads/AdObject.h"
 #include "platform/ads/FillMode.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/ads/NetworkThread.h"
 #include "platform/ads/NotificationQueue.h"
 #include "platform/core/Engine.h"
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace orb::ads {
 

@@ -1,8 +1,8 @@
 #pragma once
-#include <string>
-
 #include "platform/ads/AdObject.h"
 #include "platform/ads/Event.h"
+
+#include <string>
 
 namespace orb::ads {
 

@@ -1,14 +1,13 @@
-#include <gtest/gtest.h>
-
-#include <cstdint>
-#include <memory>
-#include <vector>
-
 #include "AdsTestSupport.h"
 #include "platform/ads/AdLayout.h"
 #include "platform/ads/BannerLayer.h"
 #include "platform/ads/BannerView.h"
 #include "platform/render/Display.h"
+
+#include <gtest/gtest.h>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace orb::ads::testing {
 namespace {

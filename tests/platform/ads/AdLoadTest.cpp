@@ -1,12 +1,13 @@
-#include <gtest/gtest.h>
+#include "AdsTestSupport.h"
+#include "platform/ads/BannerView.h"
 
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "AdsTestSupport.h"
-#include "platform/ads/BannerView.h"
 
 namespace orb::ads::testing {
 namespace {

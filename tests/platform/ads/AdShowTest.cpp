@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-
 #include "AdsTestSupport.h"
 #include "platform/ads/AdLayout.h"
+
+#include <gtest/gtest.h>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace orb::ads::testing {
 namespace {

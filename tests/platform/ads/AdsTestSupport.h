@@ -1,12 +1,13 @@
 #pragma once
-#include <string>
-#include <vector>
-
 #include "platform/ads/AdOverlay.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/ads/RewardedAd.h"
 #include "platform/core/Engine.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace orb::ads::testing {
 

@@ -16,7 +16,9 @@ class mAudioClip {
   /// The looping kind of a play request.
   enum class _bgmKind { LOOP = 0, PLAY_ONCE = 1 };
 
+  /// The sound to play; shared with every source that holds it.
   std::shared_ptr<AudioClip> audio;
+  /// The exact, case-sensitive name callers ask for the clip by.
   std::string name;
   /// The clip's own volume factor; 0 until the first play of the clip stores its volume here.
   float v = 0;
@@ -37,13 +39,48 @@ class AudioManager : public Behaviour {
   void SetV(float v);
   /// The master volume property.
   float Volume() const;
+  /// Runs SetV only when `value` differs from the current master volume, then remembers it.
   void SetVolume(float value);
 
+  /// The authored clip table, searched in order.
   std::vector<mAudioClip> mAudioClips;
+  /// Sources made at creation; set it before the creation call (in the scene or template build).
   int initNum = 4;
+  /// Ceiling of the pool; 0 or less means the pool grows without limit.
   int audioObjNum_MAX = 8;
 
-  // The rest of the class (pool, ramp, set-up) is the service's own.
+  /// The volume ramp: moves the source's volume towards `target` (fixed at the start, clamped to
+  /// the source's 0..1) in steps of +0.1 or -0.02 every 0.1 s of game time, then sets it exactly.
+  /// The first step runs inside StartCoroutine; the task ends early if the source goes.
+  Task audioVStepChange(AudioSource* source, float target);
+  /// Set-up at creation: stores master volume 1 under "AUDIO_VOLUME" and makes `initNum` sources.
+  void init();
+
+  /// The pool in creation order; the sources belong to child objects of the manager's object.
+  const std::vector<AudioSource*>& pool() const { return audioObj; }
+  /// Pool index of the next source to take over when every source is busy.
+  int hitIndex() const { return audioObjHitIndex; }
+
+  /// Names of the clips that Play started since the last call (plays that found a clip only),
+  /// oldest first; the runner's `state` drains them. Main thread only.
+  static std::vector<std::string> TakePlayedClipNames();
+
+  /// Registers `instance`, keeps the object across scene loads and runs `init`.
+  void Awake() override;
+
+ private:
+  /// A new source on a new child object of the manager's object, appended to the pool.
+  AudioSource& CreateSource();
+  /// The busy source to give a new sound when the pool is at its ceiling: the first one from
+  /// `audioObjHitIndex` on that does not loop, so one busy moment never silences the music;
+  /// the one at `audioObjHitIndex` when every source loops.
+  AudioSource* TakeOver();
+
+  float mVolume = 0;
+  std::vector<AudioSource*> audioObj;
+  int audioObjHitIndex = 0;
+
+  static inline std::vector<std::string> playedClipNames;
 };
 
 }  // namespace orb

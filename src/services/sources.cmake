@@ -1,1 +1,7 @@
-set(LAYER_SOURCES)
+set(LAYER_SOURCES
+  services/AudioManager.cpp
+  services/AdmobAdsManager.cpp
+  services/BannerAdsManager.cpp
+  services/SaveByJson.cpp
+  services/Save.cpp
+  services/Save_test.cpp)

@@ -1,0 +1,5 @@
+target_sources(orb_platform_tests PRIVATE
+  platform/ui/LayoutTest.cpp
+  platform/ui/PointerRoutingTest.cpp
+  platform/ui/SliderTest.cpp
+)

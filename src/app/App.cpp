@@ -1,7 +1,84 @@
 #include "app/App.h"
 
-namespace orb {
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
 
-int RunApp(int, char**) { return 0; }
+#include "app/AppHost.h"
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "content/ContentOptions.h"
+#include "content/Scenes.h"
+#include "platform/core/Log.h"
+#include "platform/core/SdlPlatform.h"
+
+namespace orb {
+namespace {
+
+bool ReadScript(const std::string& source, std::string& text) {
+  if (source == "-") {
+    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+    return true;
+  }
+  std::ifstream in(source, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  text = s.str();
+  return true;
+}
+
+}  // namespace
+
+int RunApp(int argc, char** argv) {
+  ParseResult parsed = ParseCommandLine(argc, argv);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "orblify: %s\n%s", parsed.error.c_str(), UsageText());
+    return 2;
+  }
+  const AppOptions& options = parsed.options;
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+
+  std::optional<ScriptRunner> runner;
+  if (!options.script.empty()) {
+    std::string text;
+    if (!ReadScript(options.script, text)) {
+      std::fprintf(stderr, "orblify: cannot read script '%s'\n", options.script.c_str());
+      return 2;
+    }
+    ScriptParse script = ParseScript(text);
+    if (!script.ok()) {
+      std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), script.errorLine, script.error.c_str());
+      return 2;
+    }
+    runner.emplace(std::move(script.commands));
+  }
+
+  ContentOptions& content = ContentOptions::Get();
+  content.mode3D = options.mode3D;
+  content.skin = options.skin;
+  if (!options.scene.empty()) {
+    if (!IsGameScene(options.scene)) {
+      std::fprintf(stderr, "orblify: unknown scene '%s'\n%s", options.scene.c_str(), UsageText());
+      return 2;
+    }
+    content.firstTarget = options.scene;
+  }
+
+  AppHost host(options);
+  if (std::string error = host.Open(); !error.empty()) {
+    std::fprintf(stderr, "orblify: %s\n", error.c_str());
+    return 2;
+  }
+  int status = host.Run(runner ? &*runner : nullptr);
+  host.Close();
+  ShutdownPlatform();
+  return status;
+}
 
 }  // namespace orb

@@ -1,5 +1,8 @@
 set(LAYER_SOURCES
   app/App.cpp
+  app/AppHost.cpp
   app/CommandLine.cpp
   app/ScriptRunner.cpp
+  app/StateReport.cpp
 )
+list(APPEND LAYER_SOURCES app/Autoplay.cpp)

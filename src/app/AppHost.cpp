@@ -1,0 +1,150 @@
+#include "app/AppHost.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/Autoplay.h"
+#include "app/StateReport.h"
+#include "content/Scenes.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/FillMode.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/SdlPlatform.h"
+#include "platform/input/Pointer.h"
+#include "platform/input/SdlEvents.h"
+#include "platform/os/Application.h"
+#include "platform/render/Display.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/UiSystem.h"
+
+namespace orb {
+
+namespace {
+constexpr float kFrameSeconds = 1.f / 60.f;
+}
+
+AppHost::AppHost(const AppOptions& options) : options_(options) {}
+
+AppHost::~AppHost() { Close(); }
+
+std::string AppHost::Open() {
+  LogSink::SetEcho(!options_.quiet);
+  std::string folder = options_.dataDir.empty() ? DefaultDataFolder() : options_.dataDir;
+  DataFolder::SetPath(folder);
+  if (DataFolder::EnsureWritable()) LogSink::OpenFile(folder);
+  PlayerPrefs::Load();
+  SetHeadless(options_.headless);
+  // Headless runs have no audio device; sources still time their clips so pooling is the same.
+  if (options_.headless) AudioSystem::SetSilent(true);
+
+  engine_ = std::make_unique<Engine>();
+  if (options_.seed) engine_->SeedRandom(*options_.seed);
+  engine_->SetScreenSize(options_.width, options_.height);
+
+  if (!options_.headless) {
+    std::string error;
+    display_ = Display::OpenWindow(options_.width, options_.height, options_.fullscreen, &error);
+    if (!display_) return "cannot open a window (" + error + "); run with --headless to play without a display";
+    engine_->SetScreenSize(display_->width(), display_->height());
+  }
+
+  auto fill = ads::FillMode::FromName(options_.ads, options_.seed.value_or(1));
+  engine_->System<ads::LocalAdNetwork>().SetFillMode(fill ? *fill : ads::FillMode::Fill());
+  if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(options_.seed.value_or(1));
+
+  RegisterGameScenes();
+  engine_->LoadSceneNow(FirstSceneName());
+  return {};
+}
+
+void AppHost::Close() {
+  display_.reset();
+  autoplay_.reset();
+  engine_.reset();
+  LogSink::CloseFile();
+}
+
+bool AppHost::EnsureDisplay() {
+  if (!display_) display_ = Display::OpenOffscreen(engine_->screenWidth(), engine_->screenHeight());
+  return display_ != nullptr;
+}
+
+void AppHost::RunFrame(bool draw) {
+  // The ad network answers and the ad overlay counts down even while the game is suspended.
+  auto& network = engine_->System<ads::LocalAdNetwork>();
+  network.Tick();
+  network.DrainOnMainThread();
+  bool covered = engine_->System<ads::AdOverlay>().IsShowing();
+  engine_->SetSuspended(covered);
+  if (covered) engine_->System<InputSystem>().Dispatch();
+  engine_->Frame(kFrameSeconds);
+  if (draw && EnsureDisplay()) display_->DrawFrame(*engine_);
+}
+
+int AppHost::Run(ScriptRunner* runner) {
+  using Clock = std::chrono::steady_clock;
+  auto next = Clock::now();
+  size_t reported = 0;
+  while (true) {
+    if (!options_.headless && !PumpSdlEvents(*engine_, *display_)) break;
+    if (runner && !runner->Step(*this)) break;
+    if (autoplay_) autoplay_->Tick(*engine_);
+    RunFrame(!options_.headless || options_.draw);
+    if (autoplay_) {
+      const auto& games = autoplay_->games();
+      for (; reported < games.size(); ++reported) {
+        std::string line = Autoplay::FormatLine(games[reported]);
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+      }
+      if (options_.games > 0 && static_cast<int>(games.size()) >= options_.games) break;
+    }
+    if (QuitRequested()) break;
+    if (!options_.headless) {
+      // No driver here throttles presents reliably: pace the loop to 60 frames a second.
+      next += std::chrono::microseconds(16667);
+      auto now = Clock::now();
+      if (next > now)
+        std::this_thread::sleep_until(next);
+      else if (now - next > std::chrono::milliseconds(100))
+        next = now;
+    }
+  }
+  return 0;
+}
+
+void AppHost::QueuePointer(Pointer phase, Vec2 position) {
+  auto p = phase == Pointer::Down ? PointerEvent::Phase::Down
+           : phase == Pointer::Up ? PointerEvent::Phase::Up
+                                  : PointerEvent::Phase::Move;
+  engine_->System<InputSystem>().Queue({p, position});
+}
+
+std::optional<Vec2> AppHost::CenterOf(const std::string& name) { return engine_->System<UiSystem>().CenterOf(name); }
+
+void AppHost::SetTilt(Vec3 reading) { engine_->System<InputSystem>().SetAcceleration(reading); }
+
+void AppHost::SetDate(LocalDate date) { engine_->SetDate(date); }
+
+void AppHost::Screenshot(const std::string& path) {
+  if (!EnsureDisplay()) return;
+  display_->DrawFrame(*engine_);
+  display_->SaveScreenshot(path);
+}
+
+void AppHost::PrintState() {
+  std::string line = BuildStateJson(*engine_);
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void AppHost::AdWatch() { engine_->System<ads::AdOverlay>().WatchToEnd(); }
+
+void AppHost::AdClose() { engine_->System<ads::AdOverlay>().CloseNow(); }
+
+}  // namespace orb

@@ -1,0 +1,52 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
+#include "platform/core/Engine.h"
+
+namespace orb {
+
+class Display;
+class Autoplay;
+
+/// The running app: the engine, the window or offscreen display, the main loop, and what the
+/// script runner, the bot and the check mode reach.
+class AppHost : public RunnerHost {
+ public:
+  explicit AppHost(const AppOptions& options);
+  ~AppHost() override;
+
+  /// Sets up the data folder, the log, the engine, the display and the first scene; returns an
+  /// error text for stderr when the app cannot start (exit status 2).
+  std::string Open();
+  /// The main loop; returns the exit status.
+  int Run(ScriptRunner* runner);
+  void Close();
+
+  // RunnerHost
+  void QueuePointer(Pointer phase, Vec2 position) override;
+  std::optional<Vec2> CenterOf(const std::string& name) override;
+  void SetTilt(Vec3 reading) override;
+  void SetDate(LocalDate date) override;
+  void Screenshot(const std::string& path) override;
+  void PrintState() override;
+  void AdWatch() override;
+  void AdClose() override;
+
+  Engine& engine() { return *engine_; }
+
+ private:
+  /// One loop iteration after input: the ad network, suspension, the frame, drawing.
+  void RunFrame(bool draw);
+  bool EnsureDisplay();
+
+  AppOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<Display> display_;
+  std::unique_ptr<Autoplay> autoplay_;
+};
+
+}  // namespace orb

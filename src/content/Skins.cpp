@@ -85,9 +85,9 @@ class GlyphField {
 
   explicit GlyphField(const Glyph& g) {
     x0 = -g.width / 2 - 0.45f;
-    y0 = -0.75f;
+    y0 = -0.85f;
     w = static_cast<int>((g.width + 0.9f) / kStep) + 2;
-    h = static_cast<int>(1.5f / kStep) + 2;
+    h = static_cast<int>(1.7f / kStep) + 2;
     sd.assign(static_cast<size_t>(w) * h, kFar);
     for (auto& line : g.strokes)
       for (size_t i = 0; i + 1 < line.size(); ++i)
@@ -204,6 +204,8 @@ Glyph NumberGlyph(int value) {
       g.strokes.push_back(line);
     }
   }
+  // 6 and 9 carry a bar below them, so that a tumbling orb never reads one as the other.
+  if (value == 6 || value == 9) g.strokes.push_back({{-0.24f, 0.68f}, {0.24f, 0.68f}});
   g.width = total;
   return g;
 }
@@ -389,28 +391,40 @@ SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
     return Rgb{c.x, c.y, c.z};
   }();
   const Rgb ink = base * 0.35f;
+  const Rgb pale = Mix(base, Rgb{1, 1, 1}, 0.6f);
   const Glyph glyph = LevelGlyph(skin, level);
   const GlyphField& field = LevelField(skin, level);
-  // Glyph size on the tangent plane of its face, in units of the sphere's radius.
-  const float glyphScale = std::min(0.85f, 1.25f / std::max(1.f, glyph.width));
+  // The mark sits on each of the six faces of the sphere's inscribed cube, like the pips of a
+  // die, so one always faces the player and every turn of the tumble shows. Its size is in
+  // units of the face's tangent plane (1 = 45 degrees from the face centre).
+  const float glyphScale = std::min(1.1f, 1.5f / std::max(1.f, glyph.width));
   const float aaGlyph = 1.6f * kPi / height / glyphScale;
-  // Fixed spots on the sphere; the same for every level so only colour and glyph vary.
-  static const std::array<Vec3, 7> spots{Vec3{0.8f, 0.3f, 0.5f},  Vec3{-0.7f, -0.5f, 0.4f}, Vec3{0.1f, 0.9f, -0.4f},
-                                         Vec3{-0.3f, -0.2f, -0.9f}, Vec3{0.6f, -0.7f, -0.3f}, Vec3{-0.9f, 0.4f, -0.1f},
-                                         Vec3{0.2f, -0.95f, 0.2f}};
+  struct Face {
+    Vec3 n, up, right;
+  };
+  static const std::array<Face, 6> faces = [] {
+    std::array<Face, 6> f{};
+    const Vec3 normals[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (int i = 0; i < 6; ++i) {
+      Vec3 up = i < 4 ? Vec3{0, 1, 0} : Vec3{0, 0, i == 4 ? 1.f : -1.f};
+      // Seen from outside, the face's right is n x up.
+      f[static_cast<size_t>(i)] = {normals[i], up, Vec3::Cross(normals[i], up)};
+    }
+    return f;
+  }();
 
   // Everything that depends on the longitude alone, once per column.
-  std::vector<float> sinLon(static_cast<size_t>(width)), cosLon(sinLon.size()), stripe(sinLon.size()),
+  std::vector<float> sinLon(static_cast<size_t>(width)), cosLon(sinLon.size()), seam(sinLon.size()),
       wobble(sinLon.size());
   for (int u = 0; u < width; ++u) {
     float lon = (u + 0.5f) / width * 2 * kPi - kPi;
     sinLon[u] = std::sin(lon);
     cosLon[u] = std::cos(lon);
-    stripe[u] = 0.5f + 0.5f * std::sin(lon * 6);
+    // Distance, in radians, to the nearest of the four meridians between the side faces.
+    float q = std::fmod(lon + kPi / 4 + 4 * kPi, kPi / 2);
+    seam[u] = std::min(q, kPi / 2 - q);
     wobble[u] = 0.12f * std::sin(lon * 3 + level);
   }
-  std::array<Vec3, spots.size()> spotDirs;
-  for (size_t i = 0; i < spots.size(); ++i) spotDirs[i] = spots[i].Normalized();
 
   for (int v = 0; v < height; ++v) {
     float lat = kPi / 2 - (v + 0.5f) / height * kPi;
@@ -420,28 +434,23 @@ SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
       Vec3 d{cosLat * sinLon[u], sinLat, -cosLat * cosLon[u]};
       Rgb c = base;
       if (skin == 0) {
-        // Candy: a wide pale belt and thin stripes around it, so the spin reads at a glance.
-        float belt = Smooth(0.2f, 0.26f, std::fabs(d.y));
-        c = Mix(Mix(base, Rgb{1, 1, 1}, 0.55f), base, belt);
-        c = Mix(c, base * 0.8f, Smooth(0.6f, 0.7f, stripe[u]) * belt * 0.6f);
+        // Candy: pale seams between the faces, narrower toward the poles like a wrapped sweet.
+        float seamWidth = 0.07f;
+        float meridian = seam[u] * cosLat;
+        float ring = std::fabs(std::fabs(lat) - 0.85f);
+        float line = std::min(std::fabs(d.y) < 0.8f ? meridian : 1.f, ring);
+        c = Mix(base, pale, 1 - Smooth(seamWidth * 0.6f, seamWidth, line));
+        c = Mix(c, base * 0.85f, Smooth(0.3f, 1.f, std::fabs(d.y)) * 0.4f);
       } else {
         float bands = 3.f + static_cast<float>(level % 4);
         float band = 0.5f + 0.5f * FastSin((lat + wobble[u]) * bands * 2.f);
         c = Mix(base * 0.72f, Mix(base, Rgb{1, 1, 1}, 0.2f), Smooth(0.3f, 0.7f, band));
       }
-      for (auto& s : spotDirs) {
-        float cosAng = Vec3::Dot(d, s);
-        if (cosAng < 0.955f) continue;
-        float spot = Smooth(0.955f, 0.965f, cosAng);
-        c = Mix(c, skin == 0 ? Mix(base, Rgb{1, 1, 1}, 0.7f) : base * 0.55f, spot * 0.8f);
-      }
-      // The glyph on the front and the back face, upright on each.
-      for (float side : {1.f, -1.f}) {
-        float dz = d.z * side;
-        if (dz < 0.35f) continue;
-        Vec2 t{-d.x * side / dz / glyphScale, -d.y / dz / glyphScale};
-        float sd = field.Sample(t);
-        c = ApplyGlyph(c, ink, Rgb{0.98f, 0.98f, 0.98f}, sd, 0.09f, aaGlyph);
+      for (auto& f : faces) {
+        float dn = Vec3::Dot(d, f.n);
+        if (dn < 0.55f) continue;
+        Vec2 t{Vec3::Dot(d, f.right) / dn / glyphScale, -Vec3::Dot(d, f.up) / dn / glyphScale};
+        c = ApplyGlyph(c, ink, Rgb{0.98f, 0.98f, 0.98f}, field.Sample(t), 0.09f, aaGlyph);
       }
       Put(img, u, v, c, 1);
     }
@@ -505,7 +514,7 @@ TexturePtr MakeTexture(int w, int h, std::function<SkinPixels()> paint, bool pai
   return texture;
 }
 
-int SphereTextureWidth(int level) { return level < 5 ? 128 : 256; }
+int SphereTextureWidth(int level) { return level < 3 ? 128 : level < 7 ? 256 : 512; }
 
 void PaintQueued(const TexturePtr& texture) {
   auto& pending = Cache().pending;

@@ -27,7 +27,7 @@ class Skins {
   /// A shaded, outlined orb with the level's mark, `diameterPx` square (at least 8).
   static SkinPixels PaintOrbSprite(int skin, int level, int diameterPx);
   /// An equirectangular albedo map, `width` x `width` / 2, for a lit sphere model; the
-  /// level's mark sits upright on the +z and -z faces.
+  /// level's mark sits upright on the six faces of the inscribed cube, like the pips of a die.
   static SkinPixels PaintSphereTexture(int skin, int level, int width);
   /// A soft white dashed line, for the death-line marker.
   static SkinPixels PaintDashedLine(int width, int height);

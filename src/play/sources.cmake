@@ -1,3 +1,8 @@
 set(LAYER_SOURCES
+  play/BallItem.cpp
+  play/BoardList.cpp
+  play/EventTriggerListener.cpp
+  play/GameManager.cpp
   play/GameTurn.cpp
+  play/UtilsClass.cpp
 )

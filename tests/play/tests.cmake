@@ -1,3 +1,9 @@
 target_sources(orb_play_tests PRIVATE
+  play/AimDropTest.cpp
+  play/BallItemTest.cpp
+  play/ContactHandlerTest.cpp
   play/GameTurnTest.cpp
+  play/MergeTest.cpp
+  play/SpawnRuleTest.cpp
+  play/SweepTest.cpp
 )

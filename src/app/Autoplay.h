@@ -1,0 +1,72 @@
+#pragma once
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace orb {
+
+class GameManager;
+
+/// A simple bot that plays through the same input path as a finger: it picks an x (above an
+/// exposed item of the waiting item's level, else at random), drags the waiting item there over
+/// a few frames, releases, and waits for the next item. It keeps one stats line per game.
+class Autoplay {
+ public:
+  /// One finished game (one life of a play scene's manager).
+  struct GameStats {
+    int index = 0;
+    int score = 0;
+    int merges = 0;
+    int topLevel = 0;
+    std::int64_t frames = 0;
+  };
+
+  /// `seed` drives the bot's own choices only; the game's random numbers are the engine's.
+  explicit Autoplay(std::uint64_t seed = 1);
+
+  /// Once per frame, before engine.Frame(): queues this frame's pointer events. When the game is
+  /// dead and no play screen exists, restarts the board through GameManager::Restart.
+  void Tick(Engine& engine);
+
+  /// Games finished so far, oldest first; a game ends when its play scene's manager goes.
+  const std::vector<GameStats>& games() const { return games_; }
+  /// The running game's figures so far.
+  const GameStats& current() const { return current_; }
+  /// "game I score S merges M top_level L frames F".
+  static std::string FormatLine(const GameStats& stats);
+
+  /// Whether the bot restarts a dead game itself; the play screen's paths replace this.
+  bool restartWhenDead = true;
+
+ private:
+  enum class Phase { Idle, Dragging, WaitNext };
+
+  void Track(GameManager* gm, Engine& engine);
+  void PlanDrop(Engine& engine, GameManager& gm);
+  /// Queues one move of the drag; returns true when it is time to release.
+  bool SteerStep(Engine& engine, GameManager& gm);
+  float PickTargetX(GameManager& gm, float minX, float maxX);
+  /// World point to window pixels, origin top-left.
+  static Vec2 ToWindow(Engine& engine, Vec3 world);
+
+  std::mt19937_64 rng_;
+  std::vector<GameStats> games_;
+  GameStats current_{};
+  const GameManager* tracked_ = nullptr;
+  bool tracking_ = false;
+
+  Phase phase_ = Phase::Idle;
+  int thinkFrames_ = 0;
+  bool planned_ = false;
+  float targetX_ = 0;   // world x the waiting item is aimed at
+  float pressY_ = 0;    // window pixels
+  Vec2 pointer_{};      // the bot's finger, window pixels, origin top-left
+  int steerSteps_ = 0;
+  const GameObject* droppedItem_ = nullptr;
+  bool restartRequested_ = false;
+};
+
+}  // namespace orb

@@ -1,0 +1,251 @@
+#include "content/MainGameBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "content/Skins.h"
+#include "platform/physics2d/BoxCollider2D.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics2d/Rigidbody2D.h"
+#include "platform/physics3d/BoxCollider.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/physics3d/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/render/SphereModel.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "play/BallItem.h"
+#include "play/GameManager.h"
+
+namespace orb {
+namespace {
+
+constexpr float kDropPointY = 4.2f;
+constexpr float kCameraSize = 5;
+// Depth of the 3D walls: thick enough that no sphere slips past them along z.
+constexpr float kWallDepth3D = 4;
+
+Color ToColor(Vec3 c, float a = 1) { return {c.x, c.y, c.z, a}; }
+
+// Paints the art that this scene does not need at once, a little every frame, so the scene
+// starts quickly and every texture is ready long before a player could reach it.
+class SkinPainter : public Behaviour {
+ public:
+  void Update() override {
+    if (!Skins::PaintPending(60000)) Destroy(gameObject());
+  }
+};
+
+// ---------------------------------------------------------------- templates
+
+PrefabRef MakeBurst(int skin, int level) {
+  auto p = std::make_shared<Prefab>();
+  p->name = "CombineParticle_" + std::to_string(level);
+  float r = ItemRadius(level);
+  Vec3 c = Skins::LevelColour(skin, level);
+  p->build = [c, r, level](GameObject& root) {
+    auto& burst = root.AddComponent<ParticleBurst>();
+    burst.count = 18 + level * 3;
+    Color base = ToColor(c);
+    burst.colors = {base, Color::Lerp(base, Color{}, 0.45f), Color::Lerp(base, Color{}, 0.8f),
+                    Color::Lerp(base, Color{0, 0, 0, 1}, 0.25f)};
+    burst.minSpeed = 1.5f + r;
+    burst.maxSpeed = 3.5f + r * 2.5f;
+    burst.size = 0.1f + r * 0.12f;
+    burst.deactivateWhenDone = true;
+  };
+  return p;
+}
+
+// The 2D body of a level, shared by both 2D skin sets (the skin supplies the sprite).
+PrefabRef MakeItemBody2D(int level, const PrefabRef& burst) {
+  auto p = std::make_shared<Prefab>();
+  p->name = "Item2D_" + std::to_string(level);
+  float r = ItemRadius(level);
+  p->build = [r, level, burst](GameObject& root) {
+    root.SetTag("ITEM");
+    auto& body = root.AddComponent<Rigidbody2D>();
+    body.SetBodyType(Rigidbody2D::BodyType::Kinematic);
+    body.SetMass(1);
+    root.AddComponent<CircleCollider2D>(r);
+    auto& sprite = root.AddComponent<SpriteRenderer>();
+    float size = Skins::SpriteWorldSize(r);
+    sprite.size = {size, size};
+    auto& ball = root.AddComponent<BallItem>();
+    ball.score = ItemScore(level);
+    ball.canBeDestoryByCode = true;
+    ball.CombineParticle = burst;
+    ball.state = BallItem::_State::WaitDrop;
+  };
+  return p;
+}
+
+// A complete 3D item of one skin: sphere body, record, and the model as the first child.
+PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, bool paintNow) {
+  auto p = std::make_shared<Prefab>();
+  p->name = "Item3D_" + std::to_string(skin) + "_" + std::to_string(level);
+  float r = ItemRadius(level);
+  TexturePtr texture = Skins::SphereTexture(skin, level, paintNow);
+  p->build = [r, level, burst, texture](GameObject& root) {
+    root.SetTag("ITEM");
+    auto& model = root.engine().CreateObject("Model", &root.transform());
+    auto& sphere = model.AddComponent<SphereModel>();
+    sphere.radius = r;
+    sphere.texture = texture;
+    auto& body = root.AddComponent<Rigidbody>();
+    body.SetMass(1);
+    body.SetFreezePositionZ(true);
+    auto& collider = root.AddComponent<SphereCollider>(r);
+    auto& ball = root.AddComponent<BallItem>();
+    ball.score = ItemScore(level);
+    ball.canBeDestoryByCode = true;
+    ball.CombineParticle = burst;
+    ball.sphereCollider = &collider;
+    ball.state = BallItem::_State::WaitDrop;
+  };
+  return p;
+}
+
+// Walls: the side walls hang down from a top corner and lie outside the view; the floor's top
+// face is its origin. With the play field's scales (1, H, 1) and (H, 1, 1) they close the box.
+enum class WallSide { Left, Right, Floor };
+
+PrefabRef MakeWall2D(WallSide side) {
+  auto p = std::make_shared<Prefab>();
+  p->name = side == WallSide::Left ? "Wall_L_2D" : side == WallSide::Right ? "Wall_R_2D" : "Wall_D_2D";
+  p->build = [side](GameObject& root) {
+    if (side == WallSide::Floor) {
+      root.AddComponent<BoxCollider2D>(Vec2{2, 1}, Vec2{0, -0.5f});
+    } else {
+      float x = side == WallSide::Left ? -0.5f : 0.5f;
+      root.AddComponent<BoxCollider2D>(Vec2{1, 1}, Vec2{x, -0.5f});
+    }
+  };
+  return p;
+}
+
+PrefabRef MakeWall3D(WallSide side) {
+  auto p = std::make_shared<Prefab>();
+  p->name = side == WallSide::Left ? "Wall_L_3D" : side == WallSide::Right ? "Wall_R_3D" : "Wall_D_3D";
+  p->build = [side](GameObject& root) {
+    if (side == WallSide::Floor) {
+      auto& box = root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth3D});
+      box.SetCenter({0, -0.5f, 0});
+    } else {
+      float x = side == WallSide::Left ? -0.5f : 0.5f;
+      auto& box = root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth3D});
+      box.SetCenter({x, -0.5f, 0});
+    }
+  };
+  return p;
+}
+
+// ---------------------------------------------------------------- scene objects
+
+void MakeCamera(Engine& engine) {
+  auto& o = engine.CreateObject("Main Camera");
+  o.SetTag("MainCamera");
+  o.transform().SetPosition({0, 0, -10});
+  auto& cam = o.AddComponent<Camera>();
+  cam.orthographicSize = kCameraSize;
+  cam.backgroundColor = Color::FromHex("#23284A");
+}
+
+void MakeBackdrop(Engine& engine) {
+  auto& o = engine.CreateObject("Backdrop");
+  o.transform().SetPosition({0, 0, 20});
+  auto& sprite = o.AddComponent<SpriteRenderer>();
+  sprite.sprite = Skins::Backdrop();
+  // Wide enough for a landscape window as well.
+  sprite.size = {kCameraSize * 8, kCameraSize * 2};
+  sprite.sortingOrder = -100;
+}
+
+GameObject& MakeBoxLine(Engine& engine) {
+  auto& o = engine.CreateObject("BoxLine_Obj");
+  o.transform().SetPosition({0, 0, -0.5f});
+  auto& sprite = o.AddComponent<SpriteRenderer>();
+  sprite.sprite = Skins::DashedLine();
+  sprite.size = {20, 20.f * 8 / 1920};
+  sprite.color = Color{1, 1, 1, 0.7f};
+  sprite.sortingOrder = 50;
+  return o;
+}
+
+Button& MakeInputArea(Engine& engine) {
+  auto& canvasObject = engine.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  auto& o = engine.CreateObject("InputButton", &canvasObject.transform());
+  auto& rect = o.AddComponent<RectTransform>();
+  rect.StretchToParent();
+  auto& image = o.AddComponent<Image>();
+  image.color = Color{1, 1, 1, 0};
+  return o.AddComponent<Button>();
+}
+
+}  // namespace
+
+float ItemRadius(int level) { return 0.26f * std::pow(1.2f, static_cast<float>(level)); }
+
+int ItemScore(int level) { return (level + 1) * (level + 2) / 2; }
+
+void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
+  const bool mode3D = options.mode3D;
+  const int skin = std::clamp(options.skin, 0, Skins::kSkinCount - 1);
+  Skins::SetSpritePixelsPerUnit(static_cast<float>(engine.screenHeight()) / (2 * kCameraSize));
+
+  MakeCamera(engine);
+  MakeBackdrop(engine);
+  auto& dropPoint = engine.CreateObject("CreateNewItem_Pos");
+  dropPoint.transform().SetPosition({0, kDropPointY, 0});
+  GameObject& boxLine = MakeBoxLine(engine);
+  Button& input = MakeInputArea(engine);
+
+  auto& managerObject = engine.CreateObject("GameManager");
+  auto& gm = managerObject.AddComponent<GameManager>();
+  gm.gameMode = mode3D ? GameManager::_gameMode::_3D : GameManager::_gameMode::_2D;
+  gm.NowItemsList_index = skin;
+  gm.RandomItem_IndexMAX = 5;
+  gm.BoxLine_Pos = 0.2f;
+  gm.InputButton = &input;
+  gm.CreateNewItem_Pos = &dropPoint;
+  gm.BoxLine_Obj = &boxLine;
+
+  // The art the scene shows first is painted now: the spawnable levels of the skin in use.
+  auto paintNow = [&](bool forMode3D, int forSkin, int level) {
+    return forMode3D == mode3D && forSkin == skin && level < gm.RandomItem_IndexMAX;
+  };
+  gm.items_2D.resize(Skins::kSkinCount);
+  gm.items_3D.resize(Skins::kSkinCount);
+  for (int s = 0; s < Skins::kSkinCount; ++s) {
+    // The skin in use is queued first so that it is complete first.
+    int set = s == 0 ? skin : (skin == 0 ? 1 : 0);
+    std::vector<PrefabRef> bursts;
+    for (int level = 0; level < Skins::kLevels; ++level) bursts.push_back(MakeBurst(set, level));
+    for (int level = 0; level < Skins::kLevels; ++level) {
+      gm.items_2D[static_cast<size_t>(set)].Item.push_back(
+          Skins::OrbSprite(set, level, ItemRadius(level), paintNow(false, set, level)));
+      gm.items_3D[static_cast<size_t>(set)].Item.push_back(
+          MakeItem3D(set, level, bursts[static_cast<size_t>(level)], paintNow(true, set, level)));
+    }
+    if (set == skin)
+      for (int level = 0; level < Skins::kLevels; ++level)
+        gm.item_body_2D.push_back(MakeItemBody2D(level, bursts[static_cast<size_t>(level)]));
+  }
+  gm.Wall_L_2D = MakeWall2D(WallSide::Left);
+  gm.Wall_R_2D = MakeWall2D(WallSide::Right);
+  gm.Wall_D_2D = MakeWall2D(WallSide::Floor);
+  gm.Wall_L_3D = MakeWall3D(WallSide::Left);
+  gm.Wall_R_3D = MakeWall3D(WallSide::Right);
+  gm.Wall_D_3D = MakeWall3D(WallSide::Floor);
+
+  engine.CreateObject("SkinPainter").AddComponent<SkinPainter>();
+}
+
+}  // namespace orb

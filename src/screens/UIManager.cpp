@@ -1,0 +1,283 @@
+#include "screens/UIManager.h"
+
+#include <string>
+
+#include "platform/os/Application.h"
+#include "platform/os/ShareSheet.h"
+#include "platform/render/ParticleBurst.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "play/GameManager.h"
+#include "play/ScreenLinks.h"
+#include "screens/PlayScreenFormat.h"
+#include "services/AdmobAdsManager.h"
+#include "services/AudioManager.h"
+#include "services/Save.h"
+#include "services/ServiceConfig.h"
+
+namespace orb {
+namespace {
+
+using GameState = GameManager::_gameState;
+
+void ClickSound() {
+  if (AudioManager* audio = AudioManager::instance.get())
+    audio->Play("BUTTON_CLICK", 1, mAudioClip::_bgmKind::PLAY_ONCE, 0);
+}
+
+void SetShown(const Ref<GameObject>& element, bool shown) {
+  if (GameObject* o = element.get()) o->SetActive(shown);
+}
+
+void SetInteractable(const Ref<Button>& button, bool interactable) {
+  if (Button* b = button.get()) b->interactable = interactable;
+}
+
+void SetLabel(const Ref<Text>& label, std::string text) {
+  if (Text* t = label.get()) t->text = std::move(text);
+}
+
+// Every change of scene goes behind the scene's curtain; a scene without one changes at once.
+void LoadBehindCurtain(Engine& engine, const std::string& scene) {
+  if (FaderLink* fader = ScreenLinks::fader.get())
+    fader->LoadScene_Async(scene, 0);
+  else if (Engine::SceneExists(scene))
+    engine.LoadScene(scene);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- set-up and frame
+
+void UIManager::Awake() {
+  instance = Ref<UIManager>(this);
+  ScreenLinks::skillMeter.Register(this);
+}
+
+void UIManager::Start() {
+  SetShown(WatchAds_Menu, false);
+  SetShown(endMenu, false);
+
+  SetReadout();
+  OnClick(Skill_BoomButton, &UIManager::Skill_BoomButton_Click);
+  if (Slider* slider = Skill_Slider.get()) {
+    Ref<UIManager> self(this);
+    slider->onValueChanged.AddListener([self](float) {
+      if (UIManager* m = self.get()) m->Skill_Slider_Listener();
+    });
+  }
+
+  SetInteractable(button_Setting, false);
+  WireButtons();
+}
+
+void UIManager::WireButtons() {
+  OnClick(button_Setting, &UIManager::Setting_Click);
+  OnClick(button_SettingMenu_Close, &UIManager::SettingMenu_Close_Click);
+  OnClick(button_SettingMenu_Continue, &UIManager::SettingMenu_Close_Click);
+  OnClick(button_SettingMenu_Restart, &UIManager::SettingMenu_Restart_Click);
+  OnClick(button_SettingMenu_Home, &UIManager::SettingMenu_Home_Click);
+  OnClick(button_WatchAds_respwan, &UIManager::WatchAds_respwan_Click);
+  OnClick(no_Thanks_Text, &UIManager::no_Thanks_Click);
+  OnClick(button_Endmenu_Restart, &UIManager::Endmenu_Restart_Click);
+  OnClick(button_Endmenu_Share, &UIManager::Endmenu_Share_Click);
+  OnClick(button_Endmenu_Good, &UIManager::Endmenu_Good_Click);
+}
+
+void UIManager::OnClick(const Ref<Button>& button, void (UIManager::*effect)()) {
+  Button* b = button.get();
+  if (!b) return;
+  Ref<UIManager> self(this);
+  b->onClick.AddListener([self, effect] {
+    if (UIManager* m = self.get()) (m->*effect)();
+  });
+}
+
+std::function<void()> UIManager::GuardedAction(void (UIManager::*action)()) {
+  Ref<UIManager> self(this);
+  return [self, action] {
+    if (UIManager* m = self.get()) (m->*action)();
+  };
+}
+
+void UIManager::SetTimeScale(float scale) { gameObject().engine().SetTimeScale(scale); }
+
+void UIManager::Update() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  SetLabel(Score_Text, std::to_string(gm->score));
+  GameOver_Listener();
+  if (!initEndMenuData && gm->GameState == GameState::DEAD) {
+    initEndMenuData = true;
+    InitEndData();
+  }
+}
+
+// ---------------------------------------------------------------- death and the end screen
+
+void UIManager::GameOver_Listener() {
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return;
+  if (gm->GameState == GameState::DEAD && !gameOver) {
+    gameOver = true;
+    SetShown(WatchAds_Menu, true);
+  }
+}
+
+UIManager::PercentBounds UIManager::PercentBoundsFor(int score) {
+  if (score <= 1000) return {7, 12};
+  if (score <= 3000) return {17, 20};
+  if (score <= 6000) return {28, 36};
+  if (score <= 10000) return {40, 50};
+  return {70, 90};
+}
+
+std::string UIManager::PercentText(float percent) { return OneDecimal(percent) + "%"; }
+
+std::string UIManager::ShareText(const std::string& content) {
+  return "In Orblify3D,I Beat " + content + " of players worldwide, beat me !";
+}
+
+void UIManager::InitEndData() {
+  GameManager* gm = GameManager::instance.get();
+  int score = gm ? gm->score : 0;
+  Save* save = Save::instance.get();
+  SaveData record = save ? save->mLoad() : SaveData{};
+  int best = record.BestScore;
+  if (best < score) best = score;
+  record.BestScore = best;
+  if (save) save->mSave(record);
+
+  SetLabel(text_BestScore, std::to_string(best));
+  SetLabel(text_NowScore, std::to_string(score));
+  PercentBounds bounds = PercentBoundsFor(score);
+  float percent = gameObject().engine().RandomFloat(bounds.lower, bounds.upper);
+  SetLabel(text_content, PercentText(percent));
+}
+
+void UIManager::Revive() {
+  SetShown(WatchAds_Menu, false);
+  if (GameManager* gm = GameManager::instance.get()) {
+    // The revive's own overload: the death test waits until the items that ended the game have
+    // been swept, so they cannot end it again at once.
+    gm->AllDestory(true);
+    gm->GameState = GameState::PLAY;
+  }
+  gameOver = false;
+  initEndMenuData = false;
+  SetTimeScale(1);
+}
+
+void UIManager::Share() {
+  std::string content = text_content ? text_content->text : std::string();
+  ShareSheet::Share(kShareSubject, ShareText(content), [](bool) {});
+}
+
+// ---------------------------------------------------------------- buttons
+
+void UIManager::Setting_Click() {
+  ClickSound();
+  SetInteractable(button_Setting, false);
+  SetShown(SettingMenu, true);
+  SetTimeScale(0);
+}
+
+void UIManager::SettingMenu_Close_Click() {
+  ClickSound();
+  SetInteractable(button_Setting, true);
+  SetShown(SettingMenu, false);
+  SetTimeScale(1);
+}
+
+void UIManager::SettingMenu_Restart_Click() {
+  ClickSound();
+  if (GameManager* gm = GameManager::instance.get()) gm->Restart();
+  SetShown(SettingMenu, false);
+  SetTimeScale(1);
+}
+
+void UIManager::SettingMenu_Home_Click() {
+  ClickSound();
+  SetTimeScale(1);
+  LoadBehindCurtain(gameObject().engine(), "StartMenu");
+}
+
+void UIManager::WatchAds_respwan_Click() {
+  ClickSound();
+  if (AdmobAdsManager* ads = AdmobAdsManager::instance.get()) ads->ShowRewardAd(GuardedAction(&UIManager::Revive));
+}
+
+void UIManager::no_Thanks_Click() {
+  ClickSound();
+  SetShown(WatchAds_Menu, false);
+  SetShown(endMenu, true);
+  SetTimeScale(0);
+}
+
+void UIManager::Endmenu_Restart_Click() {
+  ClickSound();
+  if (GameManager* gm = GameManager::instance.get()) gm->Restart();
+  SetTimeScale(1);
+}
+
+void UIManager::Endmenu_Share_Click() {
+  ClickSound();
+  Share();
+}
+
+void UIManager::Endmenu_Good_Click() {
+  ClickSound();
+  OpenURL(service_config::kStoreListingAddress);
+}
+
+// ---------------------------------------------------------------- bomb skill
+
+void UIManager::SetReadout() {
+  Slider* slider = Skill_Slider.get();
+  if (!slider) return;
+  SetLabel(Skill_Num_Text, ShortestReal(slider->value()) + "/" + ShortestReal(slider->maxValue()));
+}
+
+void UIManager::Skill_Slider_Listener() {
+  Slider* slider = Skill_Slider.get();
+  if (!slider) return;
+  GameManager* gm = GameManager::instance.get();
+  if (slider->value() >= slider->maxValue()) {
+    if (gm) gm->skill_Score_Add = false;
+    if (GameObject* fx = button_FX.get()) {
+      fx->SetActive(true);
+      if (auto* own = fx->GetComponent<ParticleBurst>()) own->Play();
+      for (ParticleBurst* effect : fx->GetComponentsInChildren<ParticleBurst>(true)) effect->Play();
+    }
+    SetShown(button_Glow, true);
+    skill_Button_Active = true;
+  } else {
+    if (gm) gm->skill_Score_Add = true;
+    SetShown(button_FX, false);
+    SetShown(button_Glow, false);
+    skill_Button_Active = false;
+  }
+  SetReadout();
+}
+
+void UIManager::Skill_BoomButton_Click() {
+  ClickSound();
+  int n = PlayerPrefs::GetInt(SKILL_PLAY_TIMES);
+  if (n % 2 != 0 || n == 0) {
+    PlayerPrefs::SetInt(SKILL_PLAY_TIMES, n + 1);
+    Skill_Button_F();
+  } else if (AdmobAdsManager* ads = AdmobAdsManager::instance.get()) {
+    ads->ShowRewardAd(GuardedAction(&UIManager::Skill_Button_F));
+  }
+}
+
+void UIManager::Skill_Button_F() {
+  if (!skill_Button_Active) return;
+  skill_Button_Active = false;
+  if (Slider* slider = Skill_Slider.get()) slider->SetValue(slider->minValue());
+  if (GameManager* gm = GameManager::instance.get()) gm->AllDestory();
+}
+
+}  // namespace orb

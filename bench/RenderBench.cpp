@@ -95,6 +95,11 @@ BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
 
 void DrawFrames(benchmark::State& state, Board& board, Display& display) {
   std::vector<std::uint8_t> pixel;
+  // The first frames compile the GL driver's shaders; they are not the steady frame.
+  for (int i = 0; i < 10; ++i) {
+    display.DrawFrame(board.engine);
+    display.ReadPixels(0, 0, 1, 1, pixel);
+  }
   for (auto _ : state) {
     board.Tumble();
     display.DrawFrame(board.engine);

@@ -25,7 +25,7 @@ constexpr float kHighlightStrength = 0.95f;
 constexpr float kOutlineInner = 2.2f;
 constexpr float kOutlineFeather = 1.2f;
 constexpr float kOutlineAlpha = 0.55f;
-constexpr int kOutlineSegments = 40;
+constexpr int kOutlineMinSegments = 12, kOutlineMaxSegments = 36;
 
 // Per-sphere working space: each mesh vertex's slot in the output (-1: unused) and each
 // triangle's facing. Drawing runs on the main thread only.
@@ -48,18 +48,24 @@ struct Outline {
   std::vector<int> indices;
 };
 
-const Outline& SharedOutline() {
-  static const Outline outline = [] {
-    Outline o;
-    for (int i = 0; i < kOutlineSegments; ++i) {
-      float a = 6.2831853f * static_cast<float>(i) / kOutlineSegments;
-      o.directions.push_back({std::cos(a), std::sin(a)});
-      int p = i * 3, q = ((i + 1) % kOutlineSegments) * 3;
-      o.indices.insert(o.indices.end(), {p, q, p + 1, q, q + 1, p + 1, p + 1, q + 1, p + 2, q + 1, q + 2, p + 2});
+// Enough segments that the ring's chords stay within about a pixel of the circle.
+const Outline& SharedOutline(float pixelRadius) {
+  static const std::vector<Outline> outlines = [] {
+    std::vector<Outline> all;
+    for (int n = kOutlineMinSegments; n <= kOutlineMaxSegments; n += 4) {
+      Outline o;
+      for (int i = 0; i < n; ++i) {
+        float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+        o.directions.push_back({std::cos(a), std::sin(a)});
+        int p = i * 3, q = ((i + 1) % n) * 3;
+        o.indices.insert(o.indices.end(), {p, q, p + 1, q, q + 1, p + 1, p + 1, q + 1, p + 2, q + 1, q + 2, p + 2});
+      }
+      all.push_back(std::move(o));
     }
-    return o;
+    return all;
   }();
-  return outline;
+  int n = std::clamp(static_cast<int>(pixelRadius * 0.25f), kOutlineMinSegments, kOutlineMaxSegments);
+  return outlines[static_cast<size_t>((n - kOutlineMinSegments) / 4)];
 }
 
 struct Frame3 {
@@ -84,12 +90,13 @@ void SphereModel::OnDestroy() {
 }
 
 void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const {
-  const SphereMesh& mesh = SphereMesh::Unit();
   const Transform& t = transform();
   Quat q = t.rotation();
   Vec3 s = t.lossyScale() * radius;
   Vec3 centre = t.position();
   Vec2 c = view.ToPixels(centre);
+  float r = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
+  const SphereMesh& mesh = SphereMesh::ForPixelRadius(r);
 
   // Everything per vertex is a 3x3 product: unit normal -> pixel offset and -> camera-space normal.
   Frame3 world{q * Vec3{s.x, 0, 0}, q * Vec3{0, s.y, 0}, q * Vec3{0, 0, s.z}};
@@ -158,19 +165,22 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
 
   // The outline: a thin dark ring on the exact screen circle with a feathered outer edge. It
   // smooths the mesh's faceted silhouette and keeps touching orbs of one colour apart.
-  float r = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
   if (outline && r > 2.f) {
-    const Outline& ring = SharedOutline();
+    const Outline& ring = SharedOutline(r);
     Rgba8 clear = Rgba8::From(Color{0, 0, 0, 0});
     Rgba8 dark = Rgba8::From(Color{0.05f, 0.05f, 0.09f, kOutlineAlpha * tint.a});
     float radii[3] = {r - kOutlineInner, r - 0.25f, r + kOutlineFeather};
-    int o = out.Begin(nullptr);
+    // Drawn with the sphere's own texture (a near-black tint makes any texel near black), so
+    // ring and sphere share one batch: texture and shader switches cost more than the pixels.
+    int o = out.Begin(texture.get());
     DrawVertex* dv = out.AddVertices(static_cast<int>(ring.directions.size()) * 3);
     for (const Vec2& dir : ring.directions)
       for (int k = 0; k < 3; ++k, ++dv) {
         dv->x = c.x + dir.x * radii[k];
         dv->y = c.y + dir.y * radii[k];
         dv->color = k == 1 ? dark : clear;
+        dv->u = 0.5f;
+        dv->v = 0.5f;
       }
     int* di = out.AddIndices(static_cast<int>(ring.indices.size()));
     for (int index : ring.indices) *di++ = o + index;

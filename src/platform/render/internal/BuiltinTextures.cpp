@@ -37,7 +37,6 @@ const TexturePtr& GlossTexture() {
       float edge = std::clamp(1.f - std::max(std::fabs(ox), std::fabs(oy)), 0.f, 1.f);
       return Color{1, 1, 1, std::min(1.f, spec * std::min(1.f, edge * 4.f))};
     });
-    t->SetBlend(Texture::Blend::Add);
     return t;
   }();
   return gloss;

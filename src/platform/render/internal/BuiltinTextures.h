@@ -15,7 +15,7 @@ constexpr float kGlossWindow = 0.45f;
 /// A round soft-edged white dot for particles (straight alpha).
 const TexturePtr& SoftDotTexture();
 /// The specular spot of a unit sphere around HighlightDirection(), white with the intensity in
-/// alpha, drawn with additive blending.
+/// alpha. Plain alpha blending, so spot, spheres and outlines share one blend state.
 const TexturePtr& GlossTexture();
 
 }  // namespace orb::render_internal

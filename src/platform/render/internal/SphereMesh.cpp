@@ -48,11 +48,20 @@ SphereMesh Build(int rings, int segments) {
 
 }  // namespace
 
+// The finest, 12 rings by 20 segments, keeps the faceted outline within two pixels of the true
+// circle for the largest orbs on a phone-sized view, whichever way it is turned; the outline ring
+// covers that. Coarser meshes hold the same error on smaller orbs.
 const SphereMesh& SphereMesh::Unit() {
-  // 12 rings by 20 segments keeps the faceted outline within two pixels of the true circle for
-  // the largest orbs on a phone-sized view, whichever way it is turned; the outline ring covers that.
   static const SphereMesh mesh = Build(12, 20);
   return mesh;
+}
+
+const SphereMesh& SphereMesh::ForPixelRadius(float pixels) {
+  static const SphereMesh small = Build(8, 12);
+  static const SphereMesh medium = Build(10, 16);
+  if (pixels < 40) return small;
+  if (pixels < 90) return medium;
+  return Unit();
 }
 
 }  // namespace orb::render_internal

@@ -5,7 +5,7 @@
 
 namespace orb::render_internal {
 
-/// The unit sphere shared by every sphere model: rings from the +y pole down, segments around y,
+/// A unit sphere shared by every sphere model of its detail level: rings from the +y pole down, segments around y,
 /// u = 0.5 facing -z (towards an unrotated camera) and growing to the right, v = 0 at the top.
 /// The seam and the pole vertices are duplicated so every vertex has one (u, v).
 struct SphereMesh {
@@ -17,7 +17,11 @@ struct SphereMesh {
   /// The outward unit normal of each triangle's plane.
   std::vector<Vec3> faceNormals;
 
+  /// The finest mesh.
   static const SphereMesh& Unit();
+  /// A mesh fine enough for a sphere of this radius on screen, in pixels: small orbs take
+  /// fewer triangles, which software GL pays for per triangle.
+  static const SphereMesh& ForPixelRadius(float pixels);
 };
 
 }  // namespace orb::render_internal

@@ -46,6 +46,8 @@ std::string AppHost::Open() {
   engine_->SetScreenSize(options_.width, options_.height);
 
   if (!options_.headless) {
+    if (std::string problem = WindowDisplayProblem(); !problem.empty())
+      return "cannot open a window: " + problem + "; run with --headless to play without a display";
     std::string error;
     display_ = Display::OpenWindow(options_.width, options_.height, options_.fullscreen, &error);
     if (!display_) return "cannot open a window (" + error + "); run with --headless to play without a display";

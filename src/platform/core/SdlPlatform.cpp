@@ -18,6 +18,16 @@ std::string DefaultDataFolder() {
   return out;
 }
 
+std::string WindowDisplayProblem() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+  std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy") {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return "no display (only SDL's '" + driver + "' video driver is available)";
+  }
+  return {};
+}
+
 void ShutdownPlatform() { SDL_Quit(); }
 
 }  // namespace orb

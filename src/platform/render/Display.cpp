@@ -165,12 +165,11 @@ void Display::DrawFrame(Engine& engine) {
 
   std::vector<RenderLayer*> layers = engine.SystemsOf<RenderLayer>();
   // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
-  std::vector<std::pair<int, size_t>> order;
-  order.reserve(layers.size());
-  for (size_t i = 0; i < layers.size(); ++i) order.emplace_back(layers[i]->LayerOrder(), i);
-  std::sort(order.begin(), order.end());
+  layerOrder_.clear();
+  for (size_t i = 0; i < layers.size(); ++i) layerOrder_.emplace_back(layers[i]->LayerOrder(), i);
+  std::sort(layerOrder_.begin(), layerOrder_.end());
   RenderContext ctx{renderer_, width_, height_};
-  for (auto& [layerOrder, i] : order) layers[i]->Draw(ctx);
+  for (auto& [order, i] : layerOrder_) layers[i]->Draw(ctx);
 
   if (window_ && frame_) {
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct SDL_Window;
@@ -69,6 +70,7 @@ class Display {
   // still be read after it was presented (the back buffer is undefined then).
   SDL_Texture* frame_ = nullptr;
   std::string driver_;
+  std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
   int width_ = 0, height_ = 0;
   bool drewFrame_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -211,6 +212,43 @@ TEST_F(DrawTest, ScreenshotIsAPngOfTheFrameSize) {
   std::remove(path.c_str());
 
   EXPECT_FALSE(display->SaveScreenshot("/nonexistent-folder/shot.png"));
+}
+
+// The window path draws into a frame texture and copies it to the window, so the frame can be
+// read after it was presented. Under the dummy video driver the window gets the software renderer.
+TEST(DisplayWindowTest, WindowFrameCanBeReadBackAfterPresenting) {
+  std::string error;
+  auto window = Display::OpenWindow(160, 120, false, &error);
+  if (!window) GTEST_SKIP() << "no video driver here: " << error;
+  Engine engine;
+  GameObject& cam = engine.CreateObject("camera");
+  cam.transform().SetPosition({0, 0, -10});
+  cam.AddComponent<Camera>().backgroundColor = Color{0, 0, 1, 1};
+  GameObject& o = engine.CreateObject("sprite");
+  auto& sprite = o.AddComponent<SpriteRenderer>();
+  sprite.color = Color{1, 1, 0, 1};
+  window->DrawFrame(engine);
+  EXPECT_EQ(engine.screenWidth(), window->width());
+  std::vector<std::uint8_t> centre, corner;
+  ASSERT_TRUE(window->ReadPixels(window->width() / 2, window->height() / 2, 1, 1, centre));
+  ASSERT_TRUE(window->ReadPixels(0, 0, 1, 1, corner));
+  EXPECT_EQ((std::vector<std::uint8_t>{255, 255, 0, 255}), centre);
+  EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 255, 255}), corner);
+}
+
+TEST(DisplayWindowTest, NoVideoDriverGivesNoWindowAndAOneLineReason) {
+  const char* saved = std::getenv("SDL_VIDEODRIVER");
+  std::string restore = saved ? saved : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  std::string error;
+  auto window = Display::OpenWindow(160, 120, false, &error);
+  if (saved)
+    setenv("SDL_VIDEODRIVER", restore.c_str(), 1);
+  else
+    unsetenv("SDL_VIDEODRIVER");
+  if (window) GTEST_SKIP() << "video was already running in this process";
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(error.find('\n'), std::string::npos);
 }
 
 }  // namespace

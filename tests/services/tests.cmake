@@ -1,0 +1,3 @@
+target_sources(orb_services_tests PRIVATE
+  services/AudioManagerTest.cpp
+  services/AdsManagerTest.cpp)

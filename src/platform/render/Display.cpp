@@ -107,7 +107,6 @@ bool Display::MakeOffscreen(int w, int h) {
   driver_ = DriverName(renderer_);
   width_ = surface_->w;
   height_ = surface_->h;
-  drewFrame_ = false;
   return true;
 }
 
@@ -136,7 +135,6 @@ void Display::RefreshWindowTarget() {
   if (frame_) SDL_DestroyTexture(frame_);
   frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
   if (!frame_) Log("render: no frame texture (" + SdlError() + "); screenshots read the window");
-  drewFrame_ = false;
 }
 
 void Display::Resize(int w, int h) {
@@ -176,7 +174,6 @@ void Display::DrawFrame(Engine& engine) {
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
   }
   SDL_RenderPresent(renderer_);
-  drewFrame_ = true;
 }
 
 bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {

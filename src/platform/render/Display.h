@@ -72,7 +72,6 @@ class Display {
   std::string driver_;
   std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
   int width_ = 0, height_ = 0;
-  bool drewFrame_ = false;
 };
 
 }  // namespace orb

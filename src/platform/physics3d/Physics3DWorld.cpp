@@ -97,6 +97,8 @@ struct Physics3DWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   // Creation order: the sync and the write-back walk bodies in this order.
   std::vector<std::unique_ptr<Body>> bodies;
+  // Bodies let go of while contacts that name them wait for delivery; freed after it.
+  std::vector<std::unique_ptr<Body>> graveyard;
   std::uint64_t nextId = 1;
   physics3d::ContactTracker contacts;
   Vec3 gravity{0, -9.81f, 0};
@@ -121,7 +123,10 @@ struct Physics3DWorld::Impl {
   void DropIfUnused(Body& b) {
     if (b.collider || b.rigidbody) return;
     Remove(b);
-    bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &b; }));
+    b.dead = true;
+    auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& p) { return p.get() == &b; });
+    if (contacts.HasPending()) graveyard.push_back(std::move(*it));
+    bodies.erase(it);
   }
 
   // Brings the body to where user code put its object; a kinematic body gets only its target so
@@ -171,6 +176,7 @@ Physics3DWorld::~Physics3DWorld() {
     }
   }
   impl_->bodies.clear();
+  impl_->graveyard.clear();
 }
 
 void Physics3DWorld::SetGravity(Vec3 gravity) {
@@ -232,6 +238,8 @@ bool Physics3DWorld::Ensure(Body& b) {
     return !fresh;
   }
   BodySettings want = Desired(b);
+  bool wantInWorld = object.activeInHierarchy();
+  if (!fresh && want == b.applied && wantInWorld == b.inWorld && !(b.rigidbody && b.rigidbody->hasPending_)) return true;
   bool newShape = fresh || !SameShape(want, b.applied);
   bool newMotion = newShape || want.motion != b.applied.motion || want.mass != b.applied.mass;
   // Bullet reads a body's kind and mass when it is added; changing them in place freezes it.
@@ -303,7 +311,6 @@ bool Physics3DWorld::Ensure(Body& b) {
     rb->hasPending_ = false;
   }
 
-  bool wantInWorld = object.activeInHierarchy();
   if (wantInWorld && !b.inWorld) {
     const Transform& t = object.transform();
     b.seenPosition = t.position();
@@ -329,6 +336,9 @@ void Physics3DWorld::PhysicsStep(float dt) {
   impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
 }
 
-void Physics3DWorld::AfterPhysicsStep() { impl_->contacts.Deliver(); }
+void Physics3DWorld::AfterPhysicsStep() {
+  impl_->contacts.Deliver();
+  impl_->graveyard.clear();
+}
 
 }  // namespace orb

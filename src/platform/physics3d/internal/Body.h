@@ -30,6 +30,7 @@ struct BodySettings {
   bool hasShape = false;  // false: a Rigidbody without a collider, an empty shape that touches nothing
   ColliderShape shape{};
   Vec3 scale{1, 1, 1};  // the object's lossy scale the shape was built for
+  friend bool operator==(const BodySettings&, const BodySettings&) = default;
 };
 
 /// One object's body: shared by its collider and its Rigidbody, owned by the world.
@@ -42,6 +43,9 @@ struct Body {
   std::unique_ptr<btRigidBody> rigid;  // none until first built
   BodySettings applied{};
   bool inWorld = false;
+  // Set when the world lets go of the body (its object is being destroyed). A dead body may still
+  // be read by a contact delivery in progress; its object must not be.
+  bool dead = false;
   // The object's world pose as last read or written by the world; a difference means user code moved it.
   Vec3 seenPosition{};
   Quat seenRotation{};

@@ -25,14 +25,14 @@ void RefreshListeners(Body& body) {
 }  // namespace
 
 // Every behaviour of `self` hears about `other`. A handler may destroy either object (or replace
-// the scene, which frees them and their bodies), so both sides are re-checked before each call and
-// an object or body is only touched while its token reads alive.
-void ContactTracker::Notify(const Side& self, const Side& other, bool stay) {
+// the scene, which frees them), so both sides are re-checked before each call; an object is only
+// touched while its body is alive and the object is not marked destroyed.
+void ContactTracker::Notify(const Body& self, const Body& other, bool stay) {
   for (size_t i = 0;; ++i) {
-    if (self.life->destroyed || other.life->destroyed) return;
+    if (self.dead || other.dead || self.object->destroyed() || other.object->destroyed()) return;
     if (!self.object->activeInHierarchy() || !other.object->activeInHierarchy()) return;
-    if (i >= self.body->listeners.size()) return;
-    Behaviour* b = self.body->listeners[i];
+    if (i >= self.listeners.size()) return;
+    Behaviour* b = self.listeners[i];
     if (stay)
       b->OnCollisionStay(*other.object);
     else
@@ -55,7 +55,7 @@ void ContactTracker::Collect(btDispatcher& dispatcher, float touchDistance) {
     if (ba->id > bb->id) std::swap(ba, bb);
     RefreshListeners(*ba);
     RefreshListeners(*bb);
-    current_.push_back({{ba->id, bb->id}, {ba->object->life(), ba->object, ba}, {bb->object->life(), bb->object, bb}});
+    current_.push_back({{ba->id, bb->id}, ba, bb});
   }
   std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
   current_.erase(std::unique(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
@@ -70,8 +70,8 @@ void ContactTracker::Deliver() {
   for (const Contact& c : delivering_) next_.push_back(c.key);
   for (const Contact& c : delivering_) {
     bool stay = std::binary_search(previous_.begin(), previous_.end(), c.key);
-    Notify(c.first, c.second, stay);
-    Notify(c.second, c.first, stay);
+    Notify(*c.first, *c.second, stay);
+    Notify(*c.second, *c.first, stay);
   }
   previous_.swap(next_);
   delivering_.clear();

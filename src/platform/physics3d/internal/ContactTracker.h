@@ -4,7 +4,6 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -18,24 +17,21 @@ class ContactTracker {
   /// Reads the touching non-trigger pairs from the dispatcher's manifolds; call right after a step.
   void Collect(btDispatcher& dispatcher, float touchDistance);
   /// Calls OnCollisionEnter for new pairs and OnCollisionStay for lasting ones, in body id order.
-  /// Safe when a handler destroys either object, creates bodies or replaces the scene.
+  /// Safe when a handler destroys either object, creates bodies or replaces the scene, as long as
+  /// the world keeps the memory of bodies it lets go of until HasPending() reads false.
   void Deliver();
+  /// True from a Collect that found contacts until their delivery has finished.
+  bool HasPending() const { return !current_.empty() || !delivering_.empty(); }
 
  private:
   using Key = std::pair<std::uint64_t, std::uint64_t>;
-  // One object of a touching pair. Holding the liveness token (not the object) lets the delivery
-  // test "still alive" with a plain read before each call.
-  struct Side {
-    std::shared_ptr<LifeToken> life;
-    GameObject* object = nullptr;  // valid while `life` reads alive
-    Body* body = nullptr;          // likewise
-  };
   struct Contact {
     Key key;
-    Side first, second;
+    Body* first = nullptr;  // the lower id
+    Body* second = nullptr;
   };
 
-  static void Notify(const Side& self, const Side& other, bool stay);
+  static void Notify(const Body& self, const Body& other, bool stay);
 
   std::vector<Contact> current_;
   std::vector<Contact> delivering_;

@@ -18,7 +18,7 @@ namespace orb {
 namespace {
 
 // The disabled look: mostly grey and half transparent.
-constexpr float kDisabledSaturation = 0.15f;
+constexpr float kDisabledSaturation = 0.f;
 constexpr float kDisabledAlpha = 0.5f;
 
 bool Live(const Canvas* c) {

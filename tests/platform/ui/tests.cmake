@@ -2,4 +2,5 @@ target_sources(orb_platform_tests PRIVATE
   platform/ui/LayoutTest.cpp
   platform/ui/PointerRoutingTest.cpp
   platform/ui/SliderTest.cpp
+  platform/ui/UiDrawTest.cpp
 )

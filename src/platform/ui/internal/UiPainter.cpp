@@ -7,6 +7,7 @@ namespace orb {
 namespace {
 
 constexpr float kHalfPi = 1.57079632679f;
+constexpr int kMaxSegments = 24;
 
 // The rectangle moved outwards by d on every side (inwards for negative d), never inside out.
 Rect Grow(const Rect& r, float d) {
@@ -16,9 +17,24 @@ Rect Grow(const Rect& r, float d) {
   return g;
 }
 
-Vec2 UvOf(Vec2 p, const Rect& r) {
+Vec2 UvOf(Vec2 p, const Rect& r, const Texture* tex) {
+  if (!tex) return {};
   float u = r.width > 0 ? (p.x - r.x) / r.width : 0, v = r.height > 0 ? (p.y - r.y) / r.height : 0;
   return {std::clamp(u, 0.f, 1.f), std::clamp(v, 0.f, 1.f)};
+}
+
+// Unit directions from 0 to 90 degrees in `segments` steps, made once per step count.
+const std::vector<Vec2>& QuarterArc(int segments) {
+  static std::vector<Vec2> arcs[kMaxSegments + 1];
+  std::vector<Vec2>& arc = arcs[std::clamp(segments, 1, kMaxSegments)];
+  if (arc.empty()) {
+    int n = std::clamp(segments, 1, kMaxSegments);
+    for (int i = 0; i <= n; ++i) {
+      float a = kHalfPi * static_cast<float>(i) / static_cast<float>(n);
+      arc.push_back({std::cos(a), std::sin(a)});
+    }
+  }
+  return arc;
 }
 
 }  // namespace
@@ -45,39 +61,49 @@ Color UiPainter::Fill::At(float y) const {
   return Color::Lerp(top, bottom, std::clamp((y - y0) / height, 0.f, 1.f));
 }
 
-int UiPainter::Segments(float radius) const {
-  // About one segment per 2.5 target pixels of arc keeps curves smooth at any size.
-  float arc = radius * style.scale * kHalfPi;
-  return std::clamp(static_cast<int>(std::ceil(arc / 2.5f)), 1, 24);
+int UiPainter::Segments(float radius, float maxError) const {
+  // Enough segments that no chord strays more than maxError target pixels from the true arc.
+  float r = radius * style.scale;
+  if (r <= maxError) return 1;
+  float step = 2 * std::acos(1 - maxError / r);
+  return std::clamp(static_cast<int>(std::ceil(kHalfPi / step)), 1, kMaxSegments);
 }
 
 void UiPainter::Path(const Rect& r, float radius, int segments, std::vector<Vec2>& out) const {
   out.clear();
   float rad = std::clamp(radius, 0.f, std::max(0.f, std::min(r.width, r.height) * 0.5f));
-  // Corner centres clockwise on screen (y down) from the top-left, each swept by a quarter turn.
+  // Corner centres clockwise on screen (y down) from the top-left, each swept by a quarter turn
+  // that starts pointing left, up, right and down in turn.
   const Vec2 centres[4] = {{r.x + rad, r.y + rad},
                            {r.x + r.width - rad, r.y + rad},
                            {r.x + r.width - rad, r.y + r.height - rad},
                            {r.x + rad, r.y + r.height - rad}};
-  for (int c = 0; c < 4; ++c) {
-    float start = kHalfPi * static_cast<float>(c + 2);
-    for (int i = 0; i <= segments; ++i) {
-      float a = start + kHalfPi * static_cast<float>(i) / static_cast<float>(segments);
-      out.push_back({centres[c].x + std::cos(a) * rad, centres[c].y + std::sin(a) * rad});
+  const std::vector<Vec2>& arc = QuarterArc(segments);
+  for (int c = 0; c < 4; ++c)
+    for (Vec2 d : arc) {
+      // The arc from 0 to 90 degrees turned by (c + 2) quarter turns.
+      Vec2 t = c == 0 ? Vec2{-d.x, -d.y} : c == 1 ? Vec2{d.y, -d.x} : c == 2 ? d : Vec2{-d.y, d.x};
+      out.push_back({centres[c].x + t.x * rad, centres[c].y + t.y * rad});
     }
-  }
 }
 
-void UiPainter::Vertex(Vec2 p, Color c, Vec2 uv) {
+void UiPainter::Vertex(Vec2 p, Color c, Vec2 uv) { Vertex(p, Rgba8::From(style.Apply(c)), uv); }
+
+void UiPainter::Vertex(Vec2 p, Rgba8 c, Vec2 uv) {
   Vec2 m = style.Map(p);
-  out_.AddVertex({m.x, m.y, Rgba8::From(style.Apply(c)), uv.x, uv.y});
+  out_.AddVertex({m.x, m.y, c, uv.x, uv.y});
 }
 
 void UiPainter::Fan(const std::vector<Vec2>& path, Vec2 centre, const Fill& fill, const Rect& uvRect,
                     const Texture* tex) {
   int base = out_.Begin(tex);
-  Vertex(centre, fill.At(centre.y), UvOf(centre, uvRect));
-  for (Vec2 p : path) Vertex(p, fill.At(p.y), UvOf(p, uvRect));
+  Vertex(centre, fill.At(centre.y), UvOf(centre, uvRect, tex));
+  if (fill.Uniform()) {
+    Rgba8 c = Rgba8::From(style.Apply(fill.top));
+    for (Vec2 p : path) Vertex(p, c, UvOf(p, uvRect, tex));
+  } else {
+    for (Vec2 p : path) Vertex(p, fill.At(p.y), UvOf(p, uvRect, tex));
+  }
   int n = static_cast<int>(path.size());
   for (int i = 0; i < n; ++i) out_.AddTriangle(base, base + 1 + i, base + 1 + (i + 1) % n);
 }
@@ -86,13 +112,20 @@ void UiPainter::Ring(const std::vector<Vec2>& a, float alphaA, const std::vector
                      const Fill& fill, const Rect& uvRect, const Texture* tex) {
   int base = out_.Begin(tex);
   int n = static_cast<int>(a.size());
-  for (Vec2 p : a) {
-    Color c = fill.At(p.y);
-    Vertex(p, c.WithAlpha(c.a * alphaA), UvOf(p, uvRect));
-  }
-  for (Vec2 p : b) {
-    Color c = fill.At(p.y);
-    Vertex(p, c.WithAlpha(c.a * alphaB), UvOf(p, uvRect));
+  if (fill.Uniform()) {
+    Rgba8 ca = Rgba8::From(style.Apply(fill.top.WithAlpha(fill.top.a * alphaA)));
+    Rgba8 cb = Rgba8::From(style.Apply(fill.top.WithAlpha(fill.top.a * alphaB)));
+    for (Vec2 p : a) Vertex(p, ca, UvOf(p, uvRect, tex));
+    for (Vec2 p : b) Vertex(p, cb, UvOf(p, uvRect, tex));
+  } else {
+    for (Vec2 p : a) {
+      Color c = fill.At(p.y);
+      Vertex(p, c.WithAlpha(c.a * alphaA), UvOf(p, uvRect, tex));
+    }
+    for (Vec2 p : b) {
+      Color c = fill.At(p.y);
+      Vertex(p, c.WithAlpha(c.a * alphaB), UvOf(p, uvRect, tex));
+    }
   }
   for (int i = 0; i < n; ++i) {
     int j = (i + 1) % n;
@@ -155,7 +188,7 @@ void UiPainter::SoftShadow(const Rect& r, float radius, float blur, Color color)
   float sigma = std::max(blur, 1.f / style.scale) * 0.25f;
   static constexpr float kStop[5] = {-2, -1, 0, 1, 2};
   static constexpr float kAlpha[5] = {1, 0.84f, 0.5f, 0.16f, 0};
-  int segments = Segments(radius + 2 * sigma);
+  int segments = Segments(radius + 2 * sigma, 0.5f);  // a blurred edge hides more
   Path(Grow(r, kStop[0] * sigma), radius + kStop[0] * sigma, segments, pathA_);
   Fan(pathA_, r.Center(), fill, r, nullptr);
   for (int i = 1; i < 5; ++i) {

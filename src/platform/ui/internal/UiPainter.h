@@ -62,10 +62,12 @@ class UiPainter {
     Color top, bottom;
     float y0 = 0, height = 1;
     Color At(float y) const;
+    bool Uniform() const { return top == bottom; }
   };
   void Path(const Rect& r, float radius, int segments, std::vector<Vec2>& out) const;
-  int Segments(float radius) const;
+  int Segments(float radius, float maxError = 0.08f) const;
   void Vertex(Vec2 p, Color c, Vec2 uv);
+  void Vertex(Vec2 p, Rgba8 c, Vec2 uv);
   void Fan(const std::vector<Vec2>& path, Vec2 centre, const Fill& fill, const Rect& uvRect, const Texture* tex);
   void Ring(const std::vector<Vec2>& a, float alphaA, const std::vector<Vec2>& b, float alphaB, const Fill& fill,
             const Rect& uvRect, const Texture* tex);

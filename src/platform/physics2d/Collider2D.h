@@ -17,6 +17,7 @@ struct Collider2DShape {
   Vec2 dimensions{0.5f, 0};
   /// Offset of the shape from the object's origin, in own unscaled units.
   Vec2 offset{};
+  /// Exact comparison: any difference makes the world rebuild the fixture.
   friend bool operator==(const Collider2DShape& a, const Collider2DShape& b) {
     return a.kind == b.kind && a.dimensions == b.dimensions && a.offset == b.offset;
   }

@@ -30,6 +30,7 @@ class Physics2DWorld : public EngineSystem {
   void AfterPhysicsStep() override;
   /// Contacts collected for objects of the old scene are dropped.
   void OnSceneChanged() override;
+  /// Steps after input (0) and before the 3D world (20).
   int Order() const override { return 10; }
 
   /// Bodies currently simulated (built and enabled), for tests and diagnostics.

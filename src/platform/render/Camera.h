@@ -12,6 +12,7 @@ class WorldRenderer;
 /// (+z unrotated) and sees orthographicSize world units above and below its centre.
 class Camera : public Component {
  public:
+  /// Leaves the camera list if OnDestroy() did not run (engine teardown).
   ~Camera() override;
 
   /// Half the view height, in world units.
@@ -41,6 +42,7 @@ class Camera : public Component {
   /// The same for a given engine.
   static Camera* main(Engine& engine);
 
+  /// Joins the world layer's camera list; OnDestroy() and the destructor leave it.
   void Awake() override;
   void OnDestroy() override;
 

@@ -20,6 +20,7 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
     Color color{};
   };
 
+  /// Leaves the draw list if OnDestroy() did not run (engine teardown).
   ~ParticleBurst() override;
 
   int count = 24;
@@ -50,12 +51,15 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
   /// The live particles; valid until the next frame.
   const std::vector<Particle>& particles() const { return particles_; }
 
+  /// Joins the draw list and, with playOnAwake, arms the first play; OnDestroy() leaves it.
   void Awake() override;
   void OnDestroy() override;
+  /// Activation with playOnAwake arms a fresh play for the next frame.
   void OnActiveChanged(bool active) override;
   /// Advances by the engine's scaled frame time, so the burst stands still at time scale 0.
   void Update() override;
 
+  /// WorldDrawable: this component, ordered by its object's position, one quad per particle.
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;

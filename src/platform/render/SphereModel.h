@@ -12,6 +12,7 @@ class WorldRenderer;
 /// (u, its centre facing the camera when unrotated) and runs from the top pole (v = 0) down.
 class SphereModel : public Component, public WorldDrawable {
  public:
+  /// Leaves the draw list if OnDestroy() did not run (engine teardown).
   ~SphereModel() override;
 
   /// The surface pattern; none gives a plain sphere of the tint colour.
@@ -25,9 +26,11 @@ class SphereModel : public Component, public WorldDrawable {
   /// Draws a thin dark anti-aliased ring on the silhouette.
   bool outline = true;
 
+  /// Joins the world layer's draw list; OnDestroy() and the destructor leave it.
   void Awake() override;
   void OnDestroy() override;
 
+  /// WorldDrawable: this component, ordered by its object's position.
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
   /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad.

@@ -14,9 +14,12 @@ class Camera;
 /// sprite, sphere model and particle burst through that camera, back to front.
 class WorldRenderer : public EngineSystem, public RenderLayer {
  public:
-  explicit WorldRenderer(Engine& engine) : engine_(engine) {}
+  /// Made by the engine on first use (the first camera or drawable that registers).
+  explicit WorldRenderer(Engine& /*engine*/) {}
 
+  /// Drawn first, under the overlay UI.
   int LayerOrder() const override { return 0; }
+  /// Clears to the main camera's background and draws; draws nothing without a main camera.
   void Draw(RenderContext& ctx) override;
 
   /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL.
@@ -32,6 +35,7 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
 
   /// See Camera::main().
   Camera* MainCamera() const;
+  /// Registered drawables, visible or not.
   size_t drawableCount() const { return drawables_.size(); }
 
  private:
@@ -42,7 +46,6 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
     const WorldDrawable* drawable;
   };
 
-  Engine& engine_;
   std::vector<WorldDrawable*> drawables_;
   std::vector<Camera*> cameras_;
   std::vector<SortKey> sorted_;

@@ -28,6 +28,7 @@ class Camera : public Component {
 
   /// The drawing target's size in pixels (the engine's screen size).
   int pixelWidth() const;
+  /// See pixelWidth().
   int pixelHeight() const;
 
   /// World point to screen pixels with the origin at the BOTTOM-LEFT; z is the depth in front

@@ -30,6 +30,7 @@ struct DrawBatch {
 /// texture share a batch. Clearing keeps the capacity, so a steady frame allocates nothing.
 class GeometryBuffer {
  public:
+  /// Empties the buffer for the next frame.
   void Clear();
   /// Starts (or continues, for the same texture) a batch; returns the index that the next
   /// added vertex will have inside the batch.
@@ -62,6 +63,7 @@ class GeometryBuffer {
     batches_.back().indexCount += 3;
   }
 
+  /// The built data; valid until the next Clear() or addition.
   const std::vector<DrawVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   const std::vector<DrawBatch>& batches() const { return batches_; }

@@ -20,6 +20,7 @@ class Texture {
 
   /// A transparent black texture of w x h pixels (each at least 1).
   Texture(int w, int h);
+  /// Frees the renderer's copy while that renderer lives.
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -27,6 +28,7 @@ class Texture {
   /// A new texture whose pixel (x, y), x rightwards and y downwards from the top-left, is paint(x, y).
   static std::shared_ptr<Texture> Make(int w, int h, const std::function<Color(int x, int y)>& paint);
 
+  /// Size in pixels.
   int width() const { return width_; }
   int height() const { return height_; }
   /// Four bytes per pixel, R G B A, row by row from the top.
@@ -38,6 +40,7 @@ class Texture {
   std::uint8_t* mutablePixels() { return pixels_.data(); }
   void MarkChanged() { ++version_; }
 
+  /// Alpha blending by default; takes effect at the next draw.
   Blend blend() const { return blend_; }
   void SetBlend(Blend b);
   /// Linear filtering (default) for smooth scaling; false gives nearest-pixel sampling.

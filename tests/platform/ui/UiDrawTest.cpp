@@ -170,26 +170,26 @@ TEST_F(UiDrawTest, SampleMenuScreenshot) {
   card.shadowBlur = 60;
   GameObject& cardObject = card.gameObject();
 
-  struct Spec {
+  struct Row {
     const char* name;
     const char* text;
     const char* colour;
     float y;
   };
-  const Spec specs[] = {{"button_Start", "Play", "#2FBF71", 1180},
+  const Row rows[] = {{"button_Start", "Play", "#2FBF71", 1180},
                         {"button_Sound", "Sound On", "#3478F6", 980},
                         {"button_Quit", "Quit", "#FF5A5F", 780}};
   Button* made[3];
   for (int i = 0; i < 3; ++i) {
-    Button& b = MakeButton(specs[i].name, {430, specs[i].y - 360}, {640, 150}, &cardObject);
+    Button& b = MakeButton(rows[i].name, {430, rows[i].y - 360}, {640, 150}, &cardObject);
     Image& face = *b.image();
-    face.color = Color::FromHex(specs[i].colour);
+    face.color = Color::FromHex(rows[i].colour);
     face.cornerRadius = 75;
     face.gradient = 0.12f;
     face.shadowColor = Color{0, 0, 0, 0.25f};
     face.shadowOffset = {0, -8};
     face.shadowBlur = 24;
-    label(b.gameObject(), "label", {320, 75}, {640, 150}, specs[i].text, 58, true, Color{1, 1, 1, 1});
+    label(b.gameObject(), "label", {320, 75}, {640, 150}, rows[i].text, 58, true, Color{1, 1, 1, 1});
     made[i] = &b;
   }
   made[2]->interactable = false;

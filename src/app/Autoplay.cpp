@@ -36,7 +36,8 @@ Vec2 Autoplay::ToWindow(Engine& engine, Vec3 world) {
 }
 
 void Autoplay::Track(GameManager* gm, Engine& engine) {
-  if (gm == tracked_ && (gm || !tracking_)) return;
+  // A handle, not the address: a reloaded scene's manager may take the old one's memory.
+  if (tracked_.get() == gm && (gm || !tracking_)) return;
   // The manager changed: the game it ran is over.
   if (tracking_) {
     games_.push_back(current_);

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "play/GameManager.h"
 
 namespace orb {
-
-class GameManager;
 
 /// A simple bot that plays through the same input path as a finger: it picks an x (above an
 /// exposed item of the waiting item's level, else at random), drags the waiting item there over
@@ -55,7 +54,7 @@ class Autoplay {
   std::mt19937_64 rng_;
   std::vector<GameStats> games_;
   GameStats current_{};
-  const GameManager* tracked_ = nullptr;
+  Ref<GameManager> tracked_;
   bool tracking_ = false;
 
   Phase phase_ = Phase::Idle;

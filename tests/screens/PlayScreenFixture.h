@@ -1,0 +1,151 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "content/Clips.h"
+#include "content/MainGameBoard.h"
+#include "content/MainGameScreens.h"
+#include "platform/ads/AdOverlay.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Pointer.h"
+#include "platform/os/Application.h"
+#include "platform/os/ShareSheet.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "play/BallItem.h"
+#include "play/GameManager.h"
+#include "screens/UIManager.h"
+#include "services/AdmobAdsManager.h"
+#include "services/AudioManager.h"
+
+namespace orb::screens_test {
+
+/// The real play scene (board and screens) over the two long-lived services, on a fresh data
+/// folder, driven frame by frame the way the main loop drives it (ads network, then the frame).
+class PlayScreenFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.f / 60;
+  static constexpr const char* kServicesScene = "PlayScreenTest_Services";
+  static constexpr const char* kPlayScene = "PlayScreenTest_MainGame";
+
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orb-playscreen-XXXXXX").string();
+    root = mkdtemp(pattern.data()) ? pattern : std::string();
+    ASSERT_FALSE(root.empty());
+    DataFolder::SetPath(root + "/data");
+    ASSERT_TRUE(DataFolder::EnsureWritable());
+    PlayerPrefs::Load();
+    SetHeadless(true);
+    LogSink::TakeRecent();
+    ShareSheet::TakeShareRequests();
+    TakeOpenedUrls();
+    AudioManager::TakePlayedClipNames();
+  }
+
+  void TearDown() override {
+    engine.reset();
+    DataFolder::SetPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  /// Builds the services (audio with the click clip, ads answering at once), then the play
+  /// scene, and runs its first frame.
+  void Load(std::uint64_t seed = 11) {
+    engine.emplace();
+    engine->SeedRandom(seed);
+    Engine::RegisterScene(kServicesScene, [](Engine& e) {
+      GameObject& services = e.CreateObject("Services");
+      auto& audio = services.AddComponent<AudioManager>();
+      for (const NamedClip& c : Clips::GameClips())
+        if (c.name == "BUTTON_CLICK") audio.mAudioClips.push_back({c.clip, c.name, 0});
+      services.AddComponent<AdmobAdsManager>();
+    });
+    Engine::RegisterScene(kPlayScene, [](Engine& e) {
+      ContentOptions options;
+      BuildMainGameBoard(e, options);
+      BuildMainGameScreens(e, options);
+    });
+    engine->System<ads::LocalAdNetwork>().SetLoadDelayFrames(1);
+    engine->LoadSceneNow(kServicesScene);
+    Step();
+    engine->LoadSceneNow(kPlayScene);
+    Step();
+    AudioManager::TakePlayedClipNames();
+  }
+
+  /// One main-loop iteration.
+  void Step(int frames = 1) {
+    auto& network = engine->System<ads::LocalAdNetwork>();
+    auto& overlay = engine->System<ads::AdOverlay>();
+    for (int i = 0; i < frames; ++i) {
+      network.Tick();
+      network.DrainOnMainThread();
+      engine->SetSuspended(overlay.IsShowing());
+      engine->Frame(kFrame);
+    }
+  }
+
+  /// Presses and releases the pointer on the centre of the named, shown UI object (one frame
+  /// each), as a player's tap.
+  void Press(const std::string& name) {
+    std::optional<Vec2> at = engine->System<UiSystem>().CenterOf(name);
+    ASSERT_TRUE(at) << name << " is not shown";
+    auto& input = engine->System<InputSystem>();
+    input.Queue({PointerEvent::Phase::Down, *at});
+    Step();
+    input.Queue({PointerEvent::Phase::Up, *at});
+    Step();
+  }
+
+  /// Stands in for the curtain's end action where the scene has no curtain yet.
+  void CurtainOpened() { ui().button_Setting->interactable = true; }
+
+  /// A copy of the level's 3D item held at rest at `pos`, appended to the board list.
+  BallItem& AddRestingItem(int level, Vec3 pos) {
+    GameManager& m = gm();
+    const PrefabRef& t = m.items_3D[static_cast<size_t>(m.NowItemsList_index)].Item[static_cast<size_t>(level)];
+    GameObject& o = engine->Instantiate(*t, pos, t->rotation);
+    o.GetComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* ball = o.GetComponent<BallItem>();
+    ball->item_Index = level;
+    ball->state = BallItem::_State::StayBox;
+    m.item_now_in_box.Add(*ball);
+    return *ball;
+  }
+
+  /// Finishes the showing full-screen ad (the reward is earned for a rewarded one) and delivers
+  /// its notifications.
+  void WatchAd() {
+    ASSERT_TRUE(engine->System<ads::AdOverlay>().WatchToEnd());
+    Step(2);
+  }
+  bool RewardedAdShowing() {
+    auto shown = engine->System<ads::AdOverlay>().showing();
+    return shown && shown->kind == ads::AdKind::Rewarded;
+  }
+
+  UIManager& ui() { return *UIManager::instance.get(); }
+  GameManager& gm() { return *GameManager::instance.get(); }
+  bool Shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+  std::string BestScoreFile() { return DataFolder::ReadAll(DataFolder::Path() + "/JsonData.text").value_or(""); }
+  void WriteBestScoreFile(const std::string& bytes) {
+    ASSERT_TRUE(DataFolder::WriteAtomic(DataFolder::Path() + "/JsonData.text", bytes));
+  }
+
+  std::optional<Engine> engine;
+  std::string root;
+};
+
+}  // namespace orb::screens_test

@@ -1,0 +1,1 @@
+target_sources(orb_screens_tests PRIVATE screens/PlayScreenFormatTest.cpp)

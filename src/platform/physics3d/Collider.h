@@ -24,7 +24,8 @@ struct ColliderShape {
 };
 
 /// Base of the 3D collision shapes: alone it is a static body, with a Rigidbody on the same object it moves.
-/// One collider per object takes part; the world scales it with the object's lossy scale.
+/// One collider per object takes part (colliders on children do not join a parent's Rigidbody); the
+/// world scales it with the object's lossy scale and rebuilds it when that scale changes.
 class Collider : public Component {
  public:
   ~Collider() override;

@@ -94,18 +94,16 @@ void BM_BuildGeometry60Spheres(benchmark::State& state) {
 BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
 
 void DrawFrames(benchmark::State& state, Board& board, Display& display) {
-  std::vector<std::uint8_t> pixel;
   // The first frames compile the GL driver's shaders; they are not the steady frame.
   for (int i = 0; i < 10; ++i) {
     display.DrawFrame(board.engine);
-    display.ReadPixels(0, 0, 1, 1, pixel);
+    display.WaitForFrame();
   }
   for (auto _ : state) {
     board.Tumble();
     display.DrawFrame(board.engine);
-    // GL queues the work; reading a pixel back waits for the frame to be finished.
-    display.ReadPixels(0, 0, 1, 1, pixel);
-    benchmark::DoNotOptimize(pixel.data());
+    // GL queues the work; a one-pixel read-back waits for the frame to be finished.
+    display.WaitForFrame();
   }
   state.SetLabel(display.driverName());
 }

@@ -111,8 +111,8 @@ bool Display::MakeOffscreen(int w, int h) {
 }
 
 void Display::ReleaseRenderer() {
-  if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = nullptr;
+  if (capture_) SDL_DestroyTexture(capture_);
+  capture_ = nullptr;
   if (renderer_) {
     UnregisterRenderer(renderer_);
     SDL_DestroyRenderer(renderer_);
@@ -127,14 +127,8 @@ void Display::ReleaseRenderer() {
 void Display::RefreshWindowTarget() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-  w = std::max(1, w);
-  h = std::max(1, h);
-  if (frame_ && w == width_ && h == height_) return;
-  width_ = w;
-  height_ = h;
-  if (frame_) SDL_DestroyTexture(frame_);
-  frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-  if (!frame_) Log("render: no frame texture (" + SdlError() + "); screenshots read the window");
+  width_ = std::max(1, w);
+  height_ = std::max(1, h);
 }
 
 void Display::Resize(int w, int h) {
@@ -145,22 +139,11 @@ void Display::Resize(int w, int h) {
   }
 }
 
-void Display::BindFrameTarget() {
-  if (frame_ && SDL_SetRenderTarget(renderer_, frame_) != 0) {
-    Log("render: cannot draw into the frame texture (" + SdlError() + "); drawing to the window");
-    SDL_DestroyTexture(frame_);
-    frame_ = nullptr;
-  }
-}
-
-void Display::DrawFrame(Engine& engine) {
-  if (!renderer_) return;
+void Display::DrawLayers(Engine& engine) {
   engine.SetScreenSize(width_, height_);
-  if (window_) BindFrameTarget();
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-
   std::vector<RenderLayer*> layers = engine.SystemsOf<RenderLayer>();
   // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
   layerOrder_.clear();
@@ -168,12 +151,42 @@ void Display::DrawFrame(Engine& engine) {
   std::sort(layerOrder_.begin(), layerOrder_.end());
   RenderContext ctx{renderer_, width_, height_};
   for (auto& [order, i] : layerOrder_) layers[i]->Draw(ctx);
+}
 
-  if (window_ && frame_) {
-    SDL_SetRenderTarget(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-  }
+void Display::DrawFrame(Engine& engine) {
+  if (!renderer_) return;
+  lastEngine_ = &engine;
+  DrawLayers(engine);
   SDL_RenderPresent(renderer_);
+}
+
+void Display::WaitForFrame() {
+  if (!renderer_) return;
+  std::uint8_t pixel[4];
+  SDL_Rect one{0, 0, 1, 1};
+  SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);
+}
+
+bool Display::RedrawIntoCapture() {
+  if (!lastEngine_) {
+    Log("render: no frame drawn yet to read");
+    return false;
+  }
+  if (capture_ && (captureWidth_ != width_ || captureHeight_ != height_)) {
+    SDL_DestroyTexture(capture_);
+    capture_ = nullptr;
+  }
+  if (!capture_) {
+    capture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width_, height_);
+    captureWidth_ = width_;
+    captureHeight_ = height_;
+  }
+  if (!capture_ || SDL_SetRenderTarget(renderer_, capture_) != 0) {
+    Log("render: cannot draw a frame to read back: " + SdlError());
+    return false;
+  }
+  DrawLayers(*lastEngine_);
+  return true;
 }
 
 bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba) {
@@ -182,11 +195,10 @@ bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& 
   r.w = std::min(x + w, width_) - r.x;
   r.h = std::min(y + h, height_) - r.y;
   if (r.w <= 0 || r.h <= 0) return false;
+  if (window_ && !RedrawIntoCapture()) return false;
   rgba.resize(static_cast<size_t>(r.w) * r.h * 4);
-  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  if (window_ && frame_) SDL_SetRenderTarget(renderer_, frame_);
   int rc = SDL_RenderReadPixels(renderer_, &r, SDL_PIXELFORMAT_RGBA32, rgba.data(), r.w * 4);
-  if (window_ && frame_) SDL_SetRenderTarget(renderer_, previous);
+  if (window_) SDL_SetRenderTarget(renderer_, nullptr);
   if (rc != 0) {
     Log("render: cannot read the frame: " + SdlError());
     return false;

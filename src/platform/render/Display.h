@@ -39,13 +39,17 @@ class Display {
   void Resize(int w, int h);
   /// Tells the engine the frame size, clears, calls Draw of every engine system that is a
   /// RenderLayer in ascending LayerOrder, then presents. Layers must leave the render target as
-  /// they found it.
+  /// they found it and must draw the same picture when called twice for one frame.
   void DrawFrame(Engine& engine);
+  /// Blocks until the GPU has finished the presented frame (a one-pixel read), for timing.
+  void WaitForFrame();
 
   /// Writes the last drawn frame as a PNG; false (with a log line) when it cannot.
   bool SaveScreenshot(const std::string& pngPath);
   /// Copies a rectangle of the last drawn frame (top-left origin, clipped to the frame) into
-  /// `rgba`, four bytes per pixel, row by row; false when nothing could be read.
+  /// `rgba`, four bytes per pixel, row by row; false when nothing could be read. A window's
+  /// presented frame cannot be read back, so there the layers of the engine last passed to
+  /// DrawFrame draw it again into a texture: that engine must still exist.
   bool ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& rgba);
 
   /// The window for the event pump; nullptr offscreen.
@@ -60,15 +64,18 @@ class Display {
   bool MakeOffscreen(int w, int h);
   void ReleaseRenderer();
   void RefreshWindowTarget();
-  /// Window only: points the renderer at the frame texture that keeps the last frame readable.
-  void BindFrameTarget();
+  void DrawLayers(Engine& engine);
+  /// Window only: draws the last frame again into the capture texture, left as the target.
+  bool RedrawIntoCapture();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Surface* surface_ = nullptr;
-  // Window frames are drawn into this texture and copied to the window, so the last frame can
-  // still be read after it was presented (the back buffer is undefined then).
-  SDL_Texture* frame_ = nullptr;
+  // Window read-backs: the last frame drawn again on demand, since the back buffer is undefined
+  // after presenting; drawing every frame into a texture and copying it out cost more.
+  SDL_Texture* capture_ = nullptr;
+  int captureWidth_ = 0, captureHeight_ = 0;
+  Engine* lastEngine_ = nullptr;
   std::string driver_;
   std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
   int width_ = 0, height_ = 0;

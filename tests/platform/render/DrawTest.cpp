@@ -214,8 +214,8 @@ TEST_F(DrawTest, ScreenshotIsAPngOfTheFrameSize) {
   EXPECT_FALSE(display->SaveScreenshot("/nonexistent-folder/shot.png"));
 }
 
-// The window path draws into a frame texture and copies it to the window, so the frame can be
-// read after it was presented. Under the dummy video driver the window gets the software renderer.
+// A window's presented frame is read back by drawing it again into a texture. Under the dummy
+// video driver the window gets the software renderer.
 TEST(DisplayWindowTest, WindowFrameCanBeReadBackAfterPresenting) {
   std::string error;
   auto window = Display::OpenWindow(160, 120, false, &error);

@@ -1,0 +1,187 @@
+#include "content/Clips.h"
+
+#include <utility>
+
+#include "platform/audio/Synth.h"
+
+namespace orb {
+
+namespace {
+
+using Wave = Synth::Wave;
+using Note = Synth::Note;
+
+// The music: C major, 80 beats a minute, four bars of four beats (12 s) over
+// Cmaj7 - Am7 - Fmaj7 - G6, so the last bar leads back into the first.
+constexpr float kBpm = 80;
+constexpr float kBeats = 16;
+constexpr float kBgmSeconds = kBeats * 60 / kBpm;
+
+/// Soft sustained chords: three voices each, close together, the E on top held through three of them.
+void AddPads(Synth& tape) {
+  Synth::Tone pad;
+  pad.wave = Wave::Triangle;
+  pad.envelope = {0.9f, 1.2f, 0.75f, 1.0f};
+  pad.vibratoHz = 4.3f;
+  pad.vibratoCents = 5;
+  pad.chordSpreadCents = 4;
+  pad.gain = 0.13f;
+  const int chords[4][3] = {{64, 67, 71}, {64, 67, 72}, {64, 69, 72}, {62, 67, 71}};
+  std::vector<Note> notes;
+  for (int c = 0; c < 4; ++c)
+    for (int midi : chords[c]) notes.push_back({4.f * c, 3.8f, midi, 1.f});
+  tape.AddNotes(pad, notes, kBpm);
+}
+
+/// A round bass: the root for most of the bar, the fifth on the last beat.
+void AddBass(Synth& tape) {
+  Synth::Tone bass;
+  bass.wave = Wave::Triangle;
+  bass.envelope = {0.02f, 0.9f, 0.45f, 0.35f};
+  bass.gain = 0.3f;
+  const int roots[4] = {48, 45, 41, 43};
+  std::vector<Note> notes;
+  for (int bar = 0; bar < 4; ++bar) {
+    notes.push_back({4.f * bar, 2.6f, roots[bar], 1.f});
+    notes.push_back({4.f * bar + 3, 0.8f, roots[bar] + 7, 0.7f});
+  }
+  tape.AddNotes(bass, notes, kBpm);
+}
+
+/// A plucked melody on the pentatonic scale, with a soft echo of its own.
+Synth Melody() {
+  Synth tape(kBgmSeconds, true);
+  Synth::Tone pluck;
+  pluck.wave = Wave::Square;
+  pluck.envelope = {0.004f, 0.5f, 0.f, 0.3f};
+  pluck.lowPassHz = 3200;
+  pluck.lowPassEndHz = 500;
+  pluck.gain = 0.15f;
+  // Every pluck is a beat long: it has died away by then, so equal pitches sound the same and
+  // the sequencer renders each pitch once.
+  const float steps[][3] = {
+      {0, 76, 1.f},    {1, 79, 0.8f},  {1.5f, 81, 0.8f}, {2, 79, 0.9f},  {3, 76, 0.8f},  {3.5f, 74, 0.7f},
+      {4, 72, 1.f},    {5, 76, 0.8f},  {5.5f, 79, 0.8f}, {6, 76, 0.9f},  {7.5f, 74, 0.7f},
+      {8, 72, 0.9f},   {8.5f, 74, 0.8f}, {9, 76, 0.9f},  {10, 81, 1.f},  {11, 79, 0.8f},
+      {12, 74, 0.9f},  {13, 79, 0.8f}, {13.5f, 76, 0.8f}, {14, 74, 0.9f}, {15, 71, 0.8f},
+  };
+  std::vector<Note> notes;
+  for (const auto& step : steps) notes.push_back({step[0], 1.f, static_cast<int>(step[1]), step[2]});
+  tape.AddNotes(pluck, notes, kBpm);
+  // A dotted eighth apart: the echoes fall between the melody's own notes.
+  tape.Echo(0.75f * 60 / kBpm, 0.32f, 0.35f);
+  return tape;
+}
+
+}  // namespace
+
+std::shared_ptr<AudioClip> Clips::MakeBgm() {
+  // Every voice is zero-mean (triangles, a square of even duty), so no DC filter is needed.
+  Synth music = Melody();
+  AddPads(music);
+  AddBass(music);
+  music.Normalize(0.5f);
+  return std::move(music).ToClip("BGM");
+}
+
+std::shared_ptr<AudioClip> Clips::MakeButtonClick() {
+  Synth tape(0.06f);
+  Synth::Tone pop;
+  pop.frequency = 1400;
+  pop.sweepTo = 650;
+  pop.sweepTime = 0.03f;
+  pop.duration = 0.01f;
+  pop.envelope = {0.001f, 0.02f, 0.f, 0.035f};
+  pop.gain = 0.6f;
+  tape.AddTone(pop, 0);
+  Synth::Tone tick;
+  tick.wave = Wave::Noise;
+  tick.seed = 11;
+  tick.duration = 0.004f;
+  tick.envelope = {0.001f, 0.006f, 0.f, 0.006f};
+  tick.lowPassHz = 2500;
+  tick.gain = 0.18f;
+  tape.AddTone(tick, 0);
+  tape.HighPass(90);
+  tape.Normalize(0.45f);
+  tape.FadeOut(0.012f);
+  return std::move(tape).ToClip("BUTTON_CLICK");
+}
+
+std::shared_ptr<AudioClip> Clips::MakeFruitDown() {
+  Synth tape(0.15f);
+  Synth::Tone body;
+  body.frequency = 160;
+  body.sweepTo = 62;
+  body.sweepTime = 0.09f;
+  body.duration = 0.03f;
+  body.envelope = {0.002f, 0.11f, 0.f, 0.09f};
+  body.gain = 0.8f;
+  tape.AddTone(body, 0);
+  Synth::Tone knock = body;  // a little upper body, so small speakers hear the bump
+  knock.wave = Wave::Triangle;
+  knock.frequency = 320;
+  knock.sweepTo = 130;
+  knock.sweepTime = 0.05f;
+  knock.envelope = {0.002f, 0.06f, 0.f, 0.05f};
+  knock.lowPassHz = 1200;
+  knock.gain = 0.25f;
+  tape.AddTone(knock, 0);
+  Synth::Tone thump;
+  thump.wave = Wave::Noise;
+  thump.seed = 23;
+  thump.duration = 0.01f;
+  thump.envelope = {0.001f, 0.03f, 0.f, 0.03f};
+  thump.lowPassHz = 900;
+  thump.lowPassEndHz = 200;
+  thump.gain = 0.35f;
+  tape.AddTone(thump, 0);
+  tape.HighPass(35);
+  tape.Normalize(0.5f);
+  tape.FadeOut(0.02f);
+  return std::move(tape).ToClip("FRUIT_DOWN");
+}
+
+std::shared_ptr<AudioClip> Clips::MakeFruitCombine() {
+  Synth tape(0.3f);
+  Synth::Tone bloop;
+  bloop.frequency = 420;
+  bloop.sweepTo = 900;
+  bloop.sweepTime = 0.07f;
+  bloop.duration = 0.05f;
+  bloop.envelope = {0.003f, 0.12f, 0.f, 0.08f};
+  bloop.gain = 0.5f;
+  tape.AddTone(bloop, 0);
+  // A rising major arpeggio (G5, C6, E6) as a little bell.
+  Synth::Tone bell;
+  bell.wave = Wave::Triangle;
+  bell.duration = 0.02f;
+  bell.envelope = {0.002f, 0.24f, 0.f, 0.12f};
+  bell.lowPassHz = 6000;
+  bell.gain = 0.3f;
+  const int chime[3] = {79, 84, 88};
+  for (int i = 0; i < 3; ++i) {
+    Synth::Tone t = bell;
+    t.frequency = Synth::MidiToHz(chime[i]);
+    t.gain = bell.gain * (1.f - 0.15f * i);
+    tape.AddTone(t, 0.04f + 0.05f * i);
+  }
+  tape.HighPass(60);
+  tape.Normalize(0.55f);
+  tape.FadeOut(0.03f);
+  return std::move(tape).ToClip("FRUIT_COMBINE");
+}
+
+std::vector<NamedClip> Clips::MakeGameClips() {
+  std::vector<NamedClip> clips;
+  for (auto clip : {MakeBgm(), MakeButtonClick(), MakeFruitDown(), MakeFruitCombine()})
+    clips.push_back({clip->name(), clip});
+  return clips;
+}
+
+const std::vector<NamedClip>& Clips::GameClips() {
+  static const std::vector<NamedClip> clips = MakeGameClips();
+  return clips;
+}
+
+}  // namespace orb

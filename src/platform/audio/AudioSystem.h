@@ -1,0 +1,51 @@
+#pragma once
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace orb {
+
+class AudioSource;
+
+/// The sound device of an engine and the sources that play on it: opens the device on first use
+/// (the dummy driver when no real one works) or runs silent, where sources keep their timing.
+class AudioSystem : public EngineSystem {
+ public:
+  /// Made by Engine::System<AudioSystem>(); outlives every object of that engine.
+  explicit AudioSystem(Engine& engine);
+  /// Hands back the channels of sources still registered and releases the device.
+  ~AudioSystem() override;
+  AudioSystem(const AudioSystem&) = delete;
+  AudioSystem& operator=(const AudioSystem&) = delete;
+
+  /// Process-wide: while true, systems that have not been used yet open no device at all
+  /// (headless runs), and their sources play for their clip's length in unscaled engine time.
+  static void SetSilent(bool silent);
+  /// The value set by SetSilent; false until then.
+  static bool silentRequested();
+
+  /// Opens the device on the first call (logging a fallback to the dummy driver or a silent run);
+  /// returns whether sounds of this system go to a device. Later calls only report.
+  bool EnsureDevice();
+  /// True once EnsureDevice found a device; false before first use and when running silent.
+  bool hasDevice() const { return state_ == State::Device; }
+  /// Sources made on this engine and not destroyed yet.
+  int sourceCount() const { return static_cast<int>(sources_.size()); }
+  /// The engine whose unscaled time the silent sources count.
+  Engine& engine() const { return engine_; }
+
+ private:
+  friend class AudioSource;
+  enum class State { Unused, Device, Silent };
+
+  /// Adds the source and gives it a channel (none when silent).
+  void Register(AudioSource& source);
+  /// Removes the source and hands its channel back; unknown sources are ignored.
+  void Unregister(AudioSource& source);
+
+  Engine& engine_;
+  State state_ = State::Unused;
+  std::vector<AudioSource*> sources_;
+};
+
+}  // namespace orb

@@ -1,0 +1,133 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orb {
+
+class AudioClip;
+
+/// A small deterministic synthesiser: tones and note sequences rendered onto a mono tape at
+/// 44100 Hz, then filtered, echoed and mixed; the same calls always give the same samples.
+class Synth {
+ public:
+  /// Samples per second of every tape.
+  static constexpr int kSampleRate = 44100;
+
+  /// Oscillator shapes. Square edges are band-limited (PolyBLEP) so high notes stay soft;
+  /// noise is white noise from the tone's seed.
+  enum class Wave { Sine, Triangle, Square, Noise };
+
+  /// Amplitude envelope; times in seconds (at least 1 ms each), sustain a level from 0 to 1.
+  /// The attack rises linearly, decay and release fall exponentially, reaching -60 dB in their time.
+  struct Envelope {
+    float attack = 0.005f;
+    float decay = 0.1f;
+    float sustain = 0.7f;
+    float release = 0.1f;
+  };
+
+  /// One sound: oscillator, pitch, envelope and filter, all with defaults.
+  struct Tone {
+    /// The oscillator.
+    Wave wave = Wave::Sine;
+    /// Starting pitch in Hz.
+    float frequency = 440;
+    /// Pitch in Hz reached after `sweepTime` seconds by an exponential glide; 0 keeps the pitch.
+    float sweepTo = 0;
+    /// Seconds the glide takes.
+    float sweepTime = 0.1f;
+    /// Offset from `frequency` in cents (1/100 semitone), to thicken doubled voices.
+    float detuneCents = 0;
+    /// Vibrato rate in Hz and depth in cents; 0 depth is none.
+    float vibratoHz = 5;
+    float vibratoCents = 0;
+    /// Detune in cents by which the voices of a chord spread around their pitches (the first
+    /// stays in tune); each voice also gets a slightly different vibrato rate, so chords shimmer.
+    float chordSpreadCents = 0;
+    /// Share of a square's period spent high, 0.05 to 0.95.
+    float pulseWidth = 0.5f;
+    /// Seconds the note is held before its release starts.
+    float duration = 0.25f;
+    /// The amplitude envelope.
+    Envelope envelope;
+    /// Peak amplitude; 1 is full scale.
+    float gain = 0.5f;
+    /// Cutoff in Hz of a two-pole low-pass at the start of the tone; 0 leaves it open.
+    float lowPassHz = 0;
+    /// Cutoff in Hz at the end of the release (exponential path from `lowPassHz`); 0 keeps it fixed.
+    float lowPassEndHz = 0;
+    /// Seed of the noise oscillator (0 reads as 1).
+    std::uint32_t seed = 1;
+  };
+
+  /// A note of a sequence: start and length in beats, the pitch as a MIDI number (60 middle C,
+  /// 69 the A of 440 Hz), and a velocity that scales the tone's gain.
+  struct Note {
+    float beat = 0;
+    float beats = 1;
+    int midi = 60;
+    float velocity = 1;
+  };
+
+  /// A silent tape of `seconds`. On a looping tape sound written past the end continues at the
+  /// start and filters run around the seam, so the tape repeats without a click.
+  explicit Synth(float seconds, bool loop = false);
+
+  /// Pitch in Hz of a MIDI note number.
+  static float MidiToHz(int midi);
+
+  /// Adds `tone` starting at `startSeconds` (negative values read as 0). On a plain tape the
+  /// part past the end is cut off.
+  void AddTone(const Tone& tone, float startSeconds);
+  /// Plays `notes` with `tone` at `bpm` beats per minute, from `startSeconds`: each note sets
+  /// the pitch (a glide keeps its ratio), the held time and the gain. Notes that start together
+  /// and last as long form a chord (up to 8 voices) rendered in one pass; noise notes never
+  /// do, and their seeds follow the note index.
+  void AddNotes(const Tone& tone, const std::vector<Note>& notes, float bpm, float startSeconds = 0);
+  /// Adds another tape times `gain` from `startSeconds`, wrapping on a looping tape.
+  void Mix(const Synth& other, float gain, float startSeconds = 0);
+
+  /// Two-pole low-pass over the whole tape, cutoff in Hz.
+  void LowPass(float cutoffHz);
+  /// One-pole high-pass over the whole tape, cutoff in Hz; removes DC offset and rumble.
+  void HighPass(float cutoffHz);
+  /// Adds echoes `delaySeconds` apart, each `feedback` (below 1) times the one before, the
+  /// first at `wet` times the dry sound. The delay must be shorter than a looping tape.
+  void Echo(float delaySeconds, float feedback, float wet);
+  /// Multiplies every sample.
+  void Gain(float factor);
+  /// Scales the tape so that its largest magnitude is `peak`; a silent tape stays silent.
+  void Normalize(float peak);
+  /// A linear fade to silence over the last `seconds`, so a one-shot ends on zero.
+  void FadeOut(float seconds);
+
+  /// Largest magnitude of any sample.
+  float Peak() const;
+  /// Root mean square of the tape.
+  float Rms() const;
+  /// Mean sample value (DC offset).
+  float Mean() const;
+  /// Length in seconds.
+  float length() const { return static_cast<float>(tape_.size()) / kSampleRate; }
+  /// Whether the tape wraps.
+  bool looping() const { return loop_; }
+  /// The samples; valid until the next call that changes the tape.
+  const std::vector<float>& samples() const { return tape_; }
+  /// A mono clip of the tape, clamped to [-1, 1]; the samples move into the clip, so the call
+  /// is made on a tape that is done with: `std::move(tape).ToClip("name")`.
+  std::shared_ptr<AudioClip> ToClip(std::string name) &&;
+
+ private:
+  /// Runs `step` over every sample in order. On a looping tape the last `settleSeconds` run
+  /// first to warm the filter's state up, so the seam sees the state the tape's end leaves.
+  template <class Step>
+  void RunAround(float settleSeconds, Step step);
+
+  std::vector<float> tape_;
+  bool loop_ = false;
+};
+
+}  // namespace orb

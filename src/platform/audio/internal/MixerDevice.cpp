@@ -1,0 +1,132 @@
+#include "platform/audio/internal/MixerDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace orb::audio {
+
+namespace {
+
+constexpr int kFrequency = 44100;
+constexpr int kChannels = 2;
+constexpr int kChunkSamples = 1024;
+
+struct State {
+  int users = 0;
+  bool open = false;
+  bool failed = false;  // both drivers failed once: stay silent for the rest of the run
+  int generation = 0;
+  DeviceSpec spec;
+  int channelsHandedOut = 0;   // channels 0 .. channelsHandedOut-1 have been given out once
+  std::vector<int> freeChannels;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+bool TryOpen(std::string& error) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples) != 0) {
+    error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+bool Open() {
+  State& s = S();
+  std::string firstError;
+  if (!TryOpen(firstError)) {
+    // A machine without a usable device (ALSA finds nothing, a container): keep the game's
+    // timing by playing into the dummy driver.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    std::string dummyError;
+    if (!TryOpen(dummyError)) {
+      Log("audio: no sound device (" + firstError + "), not even the dummy driver (" + dummyError +
+          "); running silent");
+      s.failed = true;
+      return false;
+    }
+    Log("audio: no sound device (" + firstError + "); playing into the dummy driver");
+  }
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  s.spec = {frequency, format, channels};
+  s.open = true;
+  ++s.generation;
+  s.channelsHandedOut = 0;
+  s.freeChannels.clear();
+  return true;
+}
+
+void Close() {
+  State& s = S();
+  if (!s.open) return;
+  Mix_HaltChannel(-1);
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  s.open = false;
+  s.spec = {};
+  s.channelsHandedOut = 0;
+  s.freeChannels.clear();
+}
+
+}  // namespace
+
+bool MixerDevice::Acquire() {
+  State& s = S();
+  ++s.users;
+  if (!s.open && !s.failed) Open();
+  return s.open;
+}
+
+void MixerDevice::Release() {
+  State& s = S();
+  if (s.users == 0) return;
+  if (--s.users == 0) Close();
+}
+
+bool MixerDevice::IsOpen() { return S().open; }
+
+int MixerDevice::Generation() { return S().generation; }
+
+DeviceSpec MixerDevice::Spec() { return S().spec; }
+
+int MixerDevice::TakeChannel() {
+  State& s = S();
+  if (!s.open) return -1;
+  if (!s.freeChannels.empty()) {
+    // The lowest free channel first, so a run hands out the same numbers every time.
+    auto lowest = std::min_element(s.freeChannels.begin(), s.freeChannels.end());
+    int channel = *lowest;
+    s.freeChannels.erase(lowest);
+    return channel;
+  }
+  int channel = s.channelsHandedOut++;
+  if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel + 1);
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  return channel;
+}
+
+void MixerDevice::GiveBack(int channel) {
+  State& s = S();
+  if (channel < 0 || !s.open || channel >= s.channelsHandedOut) return;
+  Mix_HaltChannel(channel);
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  s.freeChannels.push_back(channel);
+}
+
+}  // namespace orb::audio

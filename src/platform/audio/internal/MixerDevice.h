@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+namespace orb::audio {
+
+/// The device format that SDL_mixer actually opened.
+struct DeviceSpec {
+  int frequency = 0;
+  std::uint16_t format = 0;
+  int channels = 0;
+};
+
+/// The one SDL_mixer device of the process, shared by the audio systems of every engine, and
+/// its channels, handed out one per sound source. Main thread only.
+class MixerDevice {
+ public:
+  /// Adds a user and opens the device for the first one: the configured driver first, then the
+  /// dummy driver. Returns whether a device is open; a failure is logged and remembered, so later
+  /// users run silent at once.
+  static bool Acquire();
+  /// Removes a user; the last one closes the device.
+  static void Release();
+  /// True while a device is open.
+  static bool IsOpen();
+  /// Counts the openings of the device, so clips can tell a chunk made for an older device.
+  static int Generation();
+  /// The opened format; zeros while closed.
+  static DeviceSpec Spec();
+  /// A free mixer channel, growing the mixer's channel count when none is free; -1 while closed.
+  static int TakeChannel();
+  /// Halts the channel, resets its volume and frees it for the next source. Ignores -1.
+  static void GiveBack(int channel);
+};
+
+}  // namespace orb::audio

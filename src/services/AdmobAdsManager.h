@@ -70,12 +70,15 @@ class AdmobAdsManager : public Behaviour {
   const std::shared_ptr<ads::InterstitialAd>& interstitial() const { return adInterstitial; }
   /// The current rewarded ad, or none before Start.
   const std::shared_ptr<ads::RewardedAd>& rewarded() const { return adReward; }
-  /// The app identifier and the units in use, set at Start.
+  /// The app identifier given to the SDK, set at Start (the same with and without TEST_ADS).
   const std::string& appId() const { return idApp; }
+  /// The interstitial unit in use, set at Start.
   const std::string& interstitialUnit() const { return idInterstitial; }
+  /// The rewarded unit in use, set at Start.
   const std::string& rewardedUnit() const { return idReward; }
-  /// Immediate reloads of the current ad objects so far.
+  /// Immediate reloads of the current interstitial so far.
   int interstitialReloads() const { return interstitial_reload_num; }
+  /// Immediate reloads of the current rewarded ad so far.
   int rewardReloads() const { return reward_reload_num; }
 
   /// Registers `instance`, keeps the object across scene loads, initialises the SDK and
@@ -83,6 +86,7 @@ class AdmobAdsManager : public Behaviour {
   void Start() override;
   /// Releases both ad objects after unsubscribing every handler.
   void OnDestroy() override;
+  /// Unsubscribes from both ads, also when an engine being torn down skipped OnDestroy.
   ~AdmobAdsManager() override;
 
  private:

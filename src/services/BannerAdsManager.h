@@ -19,6 +19,7 @@ class BannerAdsManager : public Behaviour {
   void Start() override;
   /// Destroys the banner with the object.
   void OnDestroy() override;
+  /// Destroys the banner, also when an engine being torn down skipped OnDestroy.
   ~BannerAdsManager() override;
 
   /// Replaces the banner with a new 320x50 one at the bottom for `idBanner` and loads it.
@@ -30,8 +31,9 @@ class BannerAdsManager : public Behaviour {
 
   /// The banner shown, or none before the scene starts and after DestroyBannerAd.
   const std::shared_ptr<ads::BannerView>& banner() const { return adBanner; }
-  /// The app identifier and banner unit in use, set at Start.
+  /// The app identifier given to the SDK, set at Start.
   const std::string& appId() const { return idApp; }
+  /// The banner unit in use, set at Start.
   const std::string& bannerUnit() const { return idBanner; }
 
  private:

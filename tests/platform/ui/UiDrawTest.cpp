@@ -57,6 +57,24 @@ TEST_F(UiDrawTest, RoundedCornersAreEmptyAndTheirEdgeIsAntiAliased) {
   EXPECT_GT(partial, 20);
 }
 
+TEST_F(UiDrawTest, ATextureIsStretchedOverTheImageAndTintedByItsColour) {
+  // Left half red, right half white; the tint turns the white half green.
+  auto texture = Texture::Make(2, 1, [](int x, int) { return x == 0 ? Color{1, 0, 0, 1} : Color{1, 1, 1, 1}; });
+  texture->SetLinearFilter(false);
+  Image& icon = Panel("icon", {540, 960}, {800, 400});  // pixels 70..470, 380..580
+  icon.texture = texture;
+  icon.color = Color{0, 1, 0, 1};
+  icon.cornerRadius = 40;
+  Draw();
+  EXPECT_TRUE(Near(At(120, 480), Rgba8{0, 0, 0, 255}));  // red times green
+  EXPECT_TRUE(Near(At(420, 480), Rgba8{0, 255, 0, 255}));
+  icon.color = Color{1, 1, 1, 1};
+  Draw();
+  EXPECT_TRUE(Near(At(120, 480), Rgba8{255, 0, 0, 255}));
+  EXPECT_TRUE(Near(At(420, 480), Rgba8{255, 255, 255, 255}));
+  EXPECT_TRUE(Near(At(71, 381), Rgba8{0, 0, 0, 255}));  // its corners are rounded too
+}
+
 TEST_F(UiDrawTest, PressedButtonsAreDarkerAndSmallerAndDisabledOnesGreyAndHalfTransparent) {
   // Three 300 x 160 pixel buttons of one colour stacked down the screen.
   const Color green = Color::FromHex("#2FBF71");

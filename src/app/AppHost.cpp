@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/Autoplay.h"
+#include "app/FrameChecker.h"
 #include "app/StateReport.h"
 #include "content/Scenes.h"
 #include "platform/ads/AdOverlay.h"
@@ -57,6 +58,7 @@ std::string AppHost::Open() {
   auto fill = ads::FillMode::FromName(options_.ads, options_.seed.value_or(1));
   engine_->System<ads::LocalAdNetwork>().SetFillMode(fill ? *fill : ads::FillMode::Fill());
   if (options_.autoplay) autoplay_ = std::make_unique<Autoplay>(options_.seed.value_or(1));
+  if (options_.check) checker_ = std::make_unique<FrameChecker>();
 
   RegisterGameScenes();
   engine_->LoadSceneNow(FirstSceneName());
@@ -66,6 +68,7 @@ std::string AppHost::Open() {
 void AppHost::Close() {
   display_.reset();
   autoplay_.reset();
+  checker_.reset();
   engine_.reset();
   LogSink::CloseFile();
 }
@@ -84,6 +87,8 @@ void AppHost::RunFrame(bool draw) {
   engine_->SetSuspended(covered);
   if (covered) engine_->System<InputSystem>().Dispatch();
   engine_->Frame(kFrameSeconds);
+  if (checker_)
+    for (const std::string& breach : checker_->Check(*engine_)) std::fprintf(stderr, "%s\n", breach.c_str());
   if (draw && EnsureDisplay()) display_->DrawFrame(*engine_);
 }
 
@@ -106,6 +111,7 @@ int AppHost::Run(ScriptRunner* runner) {
       if (options_.games > 0 && static_cast<int>(games.size()) >= options_.games) break;
     }
     if (QuitRequested()) break;
+    if (checker_ && checker_->breaches() > 100) break;  // the run is broken; stop flooding stderr
     if (!options_.headless) {
       // No driver here throttles presents reliably: pace the loop to 60 frames a second.
       next += std::chrono::microseconds(16667);
@@ -116,7 +122,8 @@ int AppHost::Run(ScriptRunner* runner) {
         next = now;
     }
   }
-  return 0;
+  // Check mode: a breach fails the run.
+  return checker_ && checker_->breaches() > 0 ? 3 : 0;
 }
 
 void AppHost::QueuePointer(Pointer phase, Vec2 position) {

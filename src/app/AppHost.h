@@ -11,6 +11,7 @@ namespace orb {
 
 class Display;
 class Autoplay;
+class FrameChecker;
 
 /// The running app: the engine, the window or offscreen display, the main loop, and what the
 /// script runner, the bot and the check mode reach.
@@ -47,6 +48,7 @@ class AppHost : public RunnerHost {
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<Display> display_;
   std::unique_ptr<Autoplay> autoplay_;
+  std::unique_ptr<FrameChecker> checker_;
 };
 
 }  // namespace orb

@@ -1,0 +1,80 @@
+#include "app/FrameChecker.h"
+
+#include <cmath>
+
+#include "play/BallItem.h"
+#include "play/GameManager.h"
+#include "play/UtilsClass.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Camera.h"
+
+namespace orb {
+namespace {
+
+std::string At(Engine& engine, const std::string& what) {
+  return "check: frame " + std::to_string(engine.frameCount()) + ": " + what;
+}
+
+}  // namespace
+
+std::vector<std::string> FrameChecker::Check(Engine& engine) {
+  std::vector<std::string> out;
+  GameManager* gm = GameManager::instance.get();
+  if (!gm) return out;
+  if (manager_.get() != gm) {  // a new play scene starts from nothing
+    manager_ = gm;
+    lastScore_ = 0;
+    lastBurstPool_ = 0;
+  }
+  CheckBoard(engine, *gm, out);
+  CheckPools(engine, *gm, out);
+  breaches_ += static_cast<std::int64_t>(out.size());
+  return out;
+}
+
+void FrameChecker::CheckBoard(Engine& engine, GameManager& gm, std::vector<std::string>& out) {
+  std::vector<BallItem*> listed = gm.item_now_in_box.Items();
+  std::set<const BallItem*> onList(listed.begin(), listed.end());
+  if (onList.size() != listed.size()) out.push_back(At(engine, "an item is on the board list twice"));
+
+  // Every live item of the scene is on the list, and the list holds nothing else.
+  std::size_t live = 0;
+  for (const auto& o : engine.objects()) {
+    if (o->destroyed()) continue;
+    auto* item = o->GetComponent<BallItem>();
+    if (!item) continue;
+    ++live;
+    if (!onList.count(item)) out.push_back(At(engine, "live item '" + o->name() + "' is not on the board list"));
+  }
+  for (BallItem* item : listed)
+    if (item->gameObject().destroyed() || item->consumed())
+      out.push_back(At(engine, "the board list hands out a removed item"));
+  if (live != listed.size())
+    out.push_back(At(engine, "board list holds " + std::to_string(listed.size()) + " items, the scene " +
+                                 std::to_string(live)));
+
+  float floorY = -1e9f;
+  if (Camera* camera = Camera::main()) floorY = UtilsClass::GetCameraFovPositionByDistance_2D(*camera)[2].y;
+  for (BallItem* item : listed) {
+    Vec3 p = item->transform().position();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+      out.push_back(At(engine, "an item has a coordinate that is not finite"));
+    else if (p.y < floorY - kFloorTolerance)
+      out.push_back(At(engine, "a level " + std::to_string(item->item_Index) + " item fell below the floor (y " +
+                                   std::to_string(p.y) + ")"));
+  }
+
+  if (gm.score < lastScore_)
+    out.push_back(At(engine, "the score fell from " + std::to_string(lastScore_) + " to " + std::to_string(gm.score)));
+  lastScore_ = gm.score;
+}
+
+void FrameChecker::CheckPools(Engine& engine, GameManager& gm, std::vector<std::string>& out) {
+  // Merges stop adding bursts at 25 entries; only the sweep's path may grow the pool beyond.
+  std::size_t pool = gm.BurstPoolSize();
+  if (pool > lastBurstPool_ && lastBurstPool_ >= 25 && gm.ReviveSweepsRunning() == 0)
+    out.push_back(At(engine, "the burst pool grew past 25 entries outside a sweep"));
+  lastBurstPool_ = pool;
+}
+
+}  // namespace orb

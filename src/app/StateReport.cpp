@@ -15,6 +15,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "services/AudioManager.h"
 
 namespace orb {
 namespace {
@@ -95,6 +96,7 @@ std::string BuildStateJson(Engine& engine) {
   auto best = DataFolder::ReadAll(DataFolder::Path() + "/JsonData.text");
   j["bestScoreFile"] = best ? Json(*best) : Json(nullptr);
   j["ui"] = UiJson(engine);
+  j["sounds"] = AudioManager::TakePlayedClipNames();
   j["log"] = LogSink::TakeRecent();
   j["opened"] = TakeOpenedUrls();
   Json shared = Json::array();

@@ -28,7 +28,9 @@ class Button : public PointerHandler {
   /// The Image on the button's object, else the first one below it; nullptr when none.
   Image* image() const;
 
+  /// Press, release, click, enter and exit; drags go on to the parents.
   bool Handles(PointerEventKind kind) const override;
+  /// These track the press and the hover for the looks; the click calls onClick.
   void OnPointerDown(const PointerEventData& data) override;
   void OnPointerUp(const PointerEventData& data) override;
   void OnPointerClick(const PointerEventData& data) override;

@@ -14,6 +14,7 @@ class Canvas : public Component {
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;
 
+  /// Unregisters, in case the object is torn down without its destruction call.
   ~Canvas() override;
 
   /// Canvases draw in ascending order (ties in the order they were made); a later one is drawn

@@ -29,6 +29,7 @@ class Image : public Component, public Graphic {
   /// The width of the shadow's soft edge in reference units.
   float shadowBlur = 28;
 
+  /// Shadow, then the fill, then the outline.
   void Paint(UiPainter& painter, const Rect& rect) const override;
 };
 

@@ -13,6 +13,7 @@ struct Rect {
   /// True when the top-left-origin point lies inside; the left and top edges are inside, the
   /// right and bottom edges outside, so two touching rectangles never both contain a point.
   bool Contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x < x + width && p.y < y + height; }
+  /// Exact comparison of the four values.
   friend bool operator==(const Rect& a, const Rect& b) {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
   }

@@ -15,8 +15,10 @@ namespace orb {
 /// grown by sizeDelta * scale (about the pivot) and shifted by the same two offsets.
 class RectTransform : public Component {
  public:
+  /// The anchor box's lower-left and upper-right corners as fractions of the parent (0..1).
   Vec2 anchorMin{0.5f, 0.5f};
   Vec2 anchorMax{0.5f, 0.5f};
+  /// The point of the own rectangle that sits at the anchored place and that growth is about (0..1).
   Vec2 pivot{0.5f, 0.5f};
   /// Reference units; the size for point anchors, the growth of the anchor box for stretched ones.
   Vec2 sizeDelta{100, 100};

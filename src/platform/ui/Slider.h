@@ -12,9 +12,12 @@ namespace orb {
 /// dragging on it sets the value from the pointer's x.
 class Slider : public PointerHandler, public Graphic {
  public:
+  /// The range (minValue may exceed maxValue; the value then stays between them all the same).
   float minValue() const { return minValue_; }
   float maxValue() const { return maxValue_; }
+  /// Values are rounded to integers.
   bool wholeNumbers() const { return wholeNumbers_; }
+  /// The current value, always in range.
   float value() const { return value_; }
   /// Each setter keeps the value in range and notifies when that moves it.
   void SetMinValue(float v);
@@ -34,6 +37,7 @@ class Slider : public PointerHandler, public Graphic {
   /// While false the pointer does not move the value (the bar still takes the events).
   bool interactable = true;
 
+  /// The bar's colours: its track, the filled part and the knob.
   Color backgroundColor{0, 0, 0, 0.35f};
   Color fillColor = Color::FromHex("#FFC53D");
   Color handleColor{1, 1, 1, 1};
@@ -46,8 +50,10 @@ class Slider : public PointerHandler, public Graphic {
 
   /// Takes everything but clicks, which bubble to its parents.
   bool Handles(PointerEventKind kind) const override { return kind != PointerEventKind::Click; }
+  /// A press and each drag movement set the value from the pointer's x (while interactable).
   void OnPointerDown(const PointerEventData& data) override;
   void OnDrag(const PointerEventData& data) override;
+  /// The track, the fill from the left edge and the optional knob.
   void Paint(UiPainter& painter, const Rect& rect) const override;
 
  private:

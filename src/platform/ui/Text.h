@@ -17,13 +17,15 @@ class Text : public Component, public Graphic {
   /// Labels let the pointer through to what lies under them unless this is set.
   Text() : Graphic(false) {}
 
-  /// UTF-8; "\n" starts a new line.
+  /// UTF-8; "\n" starts a new line. An empty text draws nothing.
   std::string text;
   /// The font's pixel height at the reference resolution; multiplied by the canvas scale.
   float fontSize = 48;
+  /// DejaVu Sans Bold instead of the regular face.
   bool bold = false;
   /// Alpha fades the whole label (shadow and outline with it).
   Color color{};
+  /// Where the text sits in the rectangle across.
   HorizontalAlign horizontalAlign = HorizontalAlign::Center;
   /// Middle centres the capital letters, so digits and upper case sit visually centred.
   VerticalAlign verticalAlign = VerticalAlign::Middle;
@@ -38,6 +40,7 @@ class Text : public Component, public Graphic {
   float outlineWidth = 0;
   Color outlineColor{0, 0, 0, 1};
 
+  /// Shadow, outline, then the glyphs, laid out in whole target pixels.
   void Paint(UiPainter& painter, const Rect& rect) const override;
 };
 

@@ -29,7 +29,9 @@ class UiEvent {
         return;
       }
   }
+  /// Drops every callback; one that is running finishes.
   void RemoveAllListeners() { listeners_.clear(); }
+  /// How many callbacks are registered.
   size_t listenerCount() const { return listeners_.size(); }
 
   /// Calls every listener with `args`, over a copy of the list so that callbacks may change it.

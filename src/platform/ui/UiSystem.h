@@ -41,9 +41,13 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 
+  /// Above the world (0), below toasts (900) and ads (1000).
   int LayerOrder() const override { return 100; }
+  /// Builds the overlay's triangles and submits them; leaves the draw blend mode as it found it.
   void Draw(RenderContext& ctx) override;
+  /// Above the world's own pointer use, below the ad overlay.
   int SinkOrder() const override { return 100; }
+  /// Routes one raw event (see the class comment); true when the overlay consumed it.
   bool OnPointer(const PointerEvent& event) override;
 
   /// Registration, by Canvas itself (Awake, OnDestroy, destructor); twice or unknown is harmless.
@@ -69,6 +73,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   GameObject* hovered() const { return hovered_.get(); }
   /// The element hit by the press under way, or nullptr.
   GameObject* pressedElement() const { return pressActive_ ? pressHit_.get() : nullptr; }
+  /// The press under way has passed the drag threshold.
   bool dragging() const { return dragging_; }
 
  private:

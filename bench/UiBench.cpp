@@ -1,6 +1,6 @@
-// Overlay costs per frame. Budget: layout and triangles of a play screen (about 40 elements, a
-// changing score) under 100 us; routing one tap under 10 us. Drawing it in software is timed for
-// screenshots only.
+// Overlay costs. Budget: layout and triangles of a paused play screen (about 40 elements, a
+// changing score) under 150 us a frame; routing one tap (press and release) under 25 us. Drawing
+// it with the software renderer is timed for screenshots only.
 #include <benchmark/benchmark.h>
 
 #include <string>

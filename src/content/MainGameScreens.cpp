@@ -479,12 +479,21 @@ PrefabRef MakePopupLabel() {
   return p;
 }
 
+// The scene's main camera as authored by the board; cameras register only once the scene's
+// creation calls have run, so it is found by its tag while the scene is being built.
+Camera* SceneMainCamera(Engine& engine) {
+  for (auto& o : engine.objects())
+    if (!o->destroyed() && o->CompareTag("MainCamera"))
+      if (auto* camera = o->GetComponent<Camera>()) return camera;
+  return nullptr;
+}
+
 void BuildPopups(Engine& engine) {
   GameObject& canvasObject = engine.CreateObject("PopupCanvas");
   Canvas& canvas = canvasObject.AddComponent<Canvas>();
   canvas.sortingOrder = kPopupCanvasOrder;
   auto& popups = engine.CreateObject("TextPopupManager").AddComponent<TextPopupManager>();
-  popups.MainCamera = Camera::main(engine);
+  popups.MainCamera = SceneMainCamera(engine);
   popups.MainCanvas = &canvas;
   popups.TextPrefabs.push_back(MakePopupLabel());
 }

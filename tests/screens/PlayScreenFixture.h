@@ -82,6 +82,8 @@ class PlayScreenFixture : public ::testing::Test {
     Step();
     engine->LoadSceneNow(kPlayScene);
     Step();
+    // Every second start of the play scene asks for a full-screen ad; it is closed at once.
+    if (engine->System<ads::AdOverlay>().CloseNow()) Step(2);
     AudioManager::TakePlayedClipNames();
   }
 

@@ -1,1 +1,4 @@
 target_sources(orb_screens_tests PRIVATE screens/PlayScreenFormatTest.cpp)
+target_sources(orb_screens_tests PRIVATE screens/TextPopupManagerTest.cpp)
+target_sources(orb_screens_tests PRIVATE screens/PlayScreenSetupTest.cpp)
+target_sources(orb_screens_tests PRIVATE screens/PlayScreenEndTest.cpp)

@@ -2,3 +2,23 @@ target_sources(orb_app_tests PRIVATE
   app/CommandLineTest.cpp
   app/ScriptRunnerTest.cpp
 )
+
+# Whole-process runs of the game, as a player or a script would start it.
+set(ORB_EXPECT ${CMAKE_CURRENT_LIST_DIR}/expect-exit.sh)
+set(ORB_GAME $<TARGET_FILE:orblify>)
+set(ORB_RUN_DIR ${CMAKE_BINARY_DIR}/test-runs)
+add_test(NAME App.HelpExitsZero COMMAND ${ORB_EXPECT} 0 "usage: orblify" ${ORB_GAME} --help)
+add_test(NAME App.UnknownOptionExitsTwo COMMAND ${ORB_EXPECT} 2 "unknown option" ${ORB_GAME} --frobnicate)
+add_test(NAME App.BadValueExitsTwo COMMAND ${ORB_EXPECT} 2 "bad --size" ${ORB_GAME} --headless --size huge)
+add_test(NAME App.WindowWithoutDisplayExitsTwo
+  COMMAND env -u DISPLAY -u WAYLAND_DISPLAY ${ORB_EXPECT} 2 "--headless" ${ORB_GAME} --data-dir ${ORB_RUN_DIR}/nodisplay)
+add_test(NAME App.BadScriptLineExitsTwo
+  COMMAND ${ORB_EXPECT} 2 "bad-line.txt:3: unknown command 'jump'" ${ORB_GAME} --headless --quiet
+          --data-dir ${ORB_RUN_DIR}/badscript --script ${CMAKE_CURRENT_LIST_DIR}/scripts/bad-line.txt)
+foreach(mode 2d 3d)
+  # A seeded game in each mode, checked every frame: the board list holds exactly the live
+  # items (restarts included), positions stay finite and above the floor, the score never falls.
+  add_test(NAME App.AutoplayChecked_${mode}
+    COMMAND ${ORB_EXPECT} 0 "^game 2 score" ${ORB_GAME} --headless --quiet --seed 11 --mode ${mode}
+            --scene MainGame --autoplay --games 2 --check --data-dir ${ORB_RUN_DIR}/autoplay-${mode})
+endforeach()

@@ -33,12 +33,15 @@ constexpr float kWallDepth3D = 4;
 
 Color ToColor(Vec3 c, float a = 1) { return {c.x, c.y, c.z, a}; }
 
+// About 2 ms of painting a frame.
+constexpr long kPaintPixelsPerFrame = 25000;
+
 // Paints the art that this scene does not need at once, a little every frame, so the scene
 // starts quickly and every texture is ready long before a player could reach it.
 class SkinPainter : public Behaviour {
  public:
   void Update() override {
-    if (!Skins::PaintPending(60000)) Destroy(gameObject());
+    if (!Skins::PaintPending(kPaintPixelsPerFrame)) Destroy(gameObject());
   }
 };
 
@@ -87,11 +90,11 @@ PrefabRef MakeItemBody2D(int level, const PrefabRef& burst) {
 }
 
 // A complete 3D item of one skin: sphere body, record, and the model as the first child.
-PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, bool paintNow) {
+PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, Skins::Paint when) {
   auto p = std::make_shared<Prefab>();
   p->name = "Item3D_" + std::to_string(skin) + "_" + std::to_string(level);
   float r = ItemRadius(level);
-  TexturePtr texture = Skins::SphereTexture(skin, level, paintNow);
+  TexturePtr texture = Skins::SphereTexture(skin, level, when);
   p->build = [r, level, burst, texture](GameObject& root) {
     root.SetTag("ITEM");
     auto& model = root.engine().CreateObject("Model", &root.transform());
@@ -217,22 +220,23 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   gm.CreateNewItem_Pos = &dropPoint;
   gm.BoxLine_Obj = &boxLine;
 
-  // The art the scene shows first is painted now: the spawnable levels of the skin in use.
-  auto paintNow = [&](bool forMode3D, int forSkin, int level) {
-    return forMode3D == mode3D && forSkin == skin && level < gm.RandomItem_IndexMAX;
+  // The skin in use: the spawnable levels are painted now, the rest over the first frames (long
+  // before a merge can reach them). The other sets are painted only if a scene uses them.
+  auto when = [&](bool forMode3D, int forSkin, int level) {
+    if (forMode3D != mode3D || forSkin != skin) return Skins::Paint::Later;
+    return level < gm.RandomItem_IndexMAX ? Skins::Paint::Now : Skins::Paint::Soon;
   };
   gm.items_2D.resize(Skins::kSkinCount);
   gm.items_3D.resize(Skins::kSkinCount);
   for (int s = 0; s < Skins::kSkinCount; ++s) {
-    // The skin in use is queued first so that it is complete first.
-    int set = s == 0 ? skin : (skin == 0 ? 1 : 0);
+      int set = s == 0 ? skin : (skin == 0 ? 1 : 0);
     std::vector<PrefabRef> bursts;
     for (int level = 0; level < Skins::kLevels; ++level) bursts.push_back(MakeBurst(set, level));
     for (int level = 0; level < Skins::kLevels; ++level) {
       gm.items_2D[static_cast<size_t>(set)].Item.push_back(
-          Skins::OrbSprite(set, level, ItemRadius(level), paintNow(false, set, level)));
+          Skins::OrbSprite(set, level, ItemRadius(level), when(false, set, level)));
       gm.items_3D[static_cast<size_t>(set)].Item.push_back(
-          MakeItem3D(set, level, bursts[static_cast<size_t>(level)], paintNow(true, set, level)));
+          MakeItem3D(set, level, bursts[static_cast<size_t>(level)], when(true, set, level)));
     }
     if (set == skin)
       for (int level = 0; level < Skins::kLevels; ++level)

@@ -300,11 +300,13 @@ Vec3 Skins::LevelColour(int skin, int level) {
   return {c.r, c.g, c.b};
 }
 
-SkinPixels Skins::PaintOrbSprite(int skin, int level, int diameterPx) {
-  diameterPx = std::max(diameterPx, 8);
-  SkinPixels img = Blank(diameterPx, diameterPx);
+namespace {
+
+// Rows [y0, y1) of the orb sprite into `img`, a square of the sprite's diameter.
+void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
+  const int diameterPx = img.width;
   const Rgb base = [&] {
-    Vec3 c = LevelColour(skin, level);
+    Vec3 c = Skins::LevelColour(skin, level);
     return Rgb{c.x, c.y, c.z};
   }();
   const Rgb ink = base * 0.35f;
@@ -320,7 +322,7 @@ SkinPixels Skins::PaintOrbSprite(int skin, int level, int diameterPx) {
   const Vec3 light = Vec3{-0.45f, 0.6f, 0.66f}.Normalized();
   const Vec3 half = (light + Vec3{0, 0, 1}).Normalized();
 
-  for (int y = 0; y < diameterPx; ++y) {
+  for (int y = y0; y < y1; ++y) {
     for (int x = 0; x < diameterPx; ++x) {
       float px = x + 0.5f - centre, py = y + 0.5f - centre;
       float dist = std::sqrt(px * px + py * py);
@@ -379,15 +381,34 @@ SkinPixels Skins::PaintOrbSprite(int skin, int level, int diameterPx) {
       Put(img, x, y, c, alpha);
     }
   }
+}
+
+// Rows [v0, v1) of the sphere texture into `img`, twice as wide as it is high.
+void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1);
+
+}  // namespace
+
+SkinPixels Skins::PaintOrbSprite(int skin, int level, int diameterPx) {
+  diameterPx = std::max(diameterPx, 8);
+  SkinPixels img = Blank(diameterPx, diameterPx);
+  PaintOrbRows(skin, level, img, 0, diameterPx);
   return img;
 }
 
 SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
   width = std::max(width, 16) & ~1;
-  int height = width / 2;
-  SkinPixels img = Blank(width, height);
+  SkinPixels img = Blank(width, width / 2);
+  PaintSphereRows(skin, level, img, 0, width / 2);
+  return img;
+}
+
+namespace {
+
+
+void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
+  const int width = img.width, height = img.height;
   const Rgb base = [&] {
-    Vec3 c = LevelColour(skin, level);
+    Vec3 c = Skins::LevelColour(skin, level);
     return Rgb{c.x, c.y, c.z};
   }();
   const Rgb ink = base * 0.35f;
@@ -426,7 +447,7 @@ SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
     wobble[u] = 0.12f * std::sin(lon * 3 + level);
   }
 
-  for (int v = 0; v < height; ++v) {
+  for (int v = v0; v < v1; ++v) {
     float lat = kPi / 2 - (v + 0.5f) / height * kPi;
     float cosLat = std::cos(lat), sinLat = std::sin(lat);
     for (int u = 0; u < width; ++u) {
@@ -455,8 +476,9 @@ SkinPixels Skins::PaintSphereTexture(int skin, int level, int width) {
       Put(img, u, v, c, 1);
     }
   }
-  return img;
 }
+
+}  // namespace
 
 SkinPixels Skins::PaintDashedLine(int width, int height) {
   width = std::max(width, 2);
@@ -478,9 +500,32 @@ SkinPixels Skins::PaintDashedLine(int width, int height) {
 
 namespace {
 
+void CopyInto(Texture& texture, const SkinPixels& pixels) {
+  if (pixels.width != texture.width() || pixels.height != texture.height()) return;
+  std::copy(pixels.rgba.begin(), pixels.rgba.end(), texture.mutablePixels());
+  texture.MarkChanged();
+}
+
+// Paints rows [y0, y1) of an image of the texture's size.
+using RowPainter = std::function<void(SkinPixels& img, int y0, int y1)>;
+
 struct PendingPaint {
   TexturePtr texture;
-  std::function<SkinPixels()> paint;
+  RowPainter paint;
+  bool queued = false;  // wanted soon: painted by PaintPending in request order
+  SkinPixels img;       // rows painted so far, allocated on the first row
+  int nextRow = 0;
+
+  // Paints up to `rows` more rows; returns true when the texture is complete (and filled).
+  bool PaintRows(int rows) {
+    if (img.rgba.empty()) img = Blank(texture->width(), texture->height());
+    int end = std::min(img.height, nextRow + rows);
+    paint(img, nextRow, end);
+    nextRow = end;
+    if (nextRow < img.height) return false;
+    CopyInto(*texture, img);
+    return true;
+  }
 };
 
 struct TextureCache {
@@ -489,6 +534,7 @@ struct TextureCache {
   std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> sprites{};
   std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> spheres{};
   TexturePtr dashed, backdrop;
+  // Textures handed out but not painted yet, in request order.
   std::deque<PendingPaint> pending;
 };
 
@@ -499,32 +545,39 @@ TextureCache& Cache() {
   return *cache;
 }
 
-void CopyInto(Texture& texture, const SkinPixels& pixels) {
-  if (pixels.width != texture.width() || pixels.height != texture.height()) return;
-  std::copy(pixels.rgba.begin(), pixels.rgba.end(), texture.mutablePixels());
-  texture.MarkChanged();
+
+// Paints a pending texture now, or moves it into the background queue.
+void Want(const TexturePtr& texture, Skins::Paint when) {
+  auto& pending = Cache().pending;
+  for (auto it = pending.begin(); it != pending.end(); ++it) {
+    if (it->texture != texture) continue;
+    if (when == Skins::Paint::Now) {
+      PendingPaint p = std::move(*it);
+      pending.erase(it);
+      p.PaintRows(p.texture->height());
+    } else if (when == Skins::Paint::Soon && !it->queued) {
+      // Behind everything already queued, ahead of what nobody has asked for yet.
+      PendingPaint p = std::move(*it);
+      p.queued = true;
+      pending.erase(it);
+      auto at = std::find_if(pending.begin(), pending.end(), [](const PendingPaint& q) { return !q.queued; });
+      pending.insert(at, std::move(p));
+    }
+    return;
+  }
 }
 
-TexturePtr MakeTexture(int w, int h, std::function<SkinPixels()> paint, bool paintNow) {
+TexturePtr MakeTexture(int w, int h, RowPainter paint, Skins::Paint when) {
   auto texture = std::make_shared<Texture>(w, h);
-  if (paintNow)
-    CopyInto(*texture, paint());
-  else
-    Cache().pending.push_back({texture, std::move(paint)});
+  PendingPaint p;
+  p.texture = texture;
+  p.paint = std::move(paint);
+  Cache().pending.push_back(std::move(p));
+  Want(texture, when);
   return texture;
 }
 
 int SphereTextureWidth(int level) { return level < 3 ? 128 : level < 7 ? 256 : 512; }
-
-void PaintQueued(const TexturePtr& texture) {
-  auto& pending = Cache().pending;
-  for (auto it = pending.begin(); it != pending.end(); ++it)
-    if (it->texture == texture) {
-      CopyInto(*it->texture, it->paint());
-      pending.erase(it);
-      return;
-    }
-}
 
 }  // namespace
 
@@ -540,7 +593,7 @@ float Skins::SpriteWorldSize(float radius) {
   return static_cast<float>(d) / Cache().pixelsPerUnit;
 }
 
-TexturePtr Skins::OrbSprite(int skin, int level, float radius, bool paintNow) {
+TexturePtr Skins::OrbSprite(int skin, int level, float radius, Paint when) {
   auto& cache = Cache();
   cache.pixelsPerUnitFixed = true;
   skin = std::clamp(skin, 0, kSkinCount - 1);
@@ -548,56 +601,55 @@ TexturePtr Skins::OrbSprite(int skin, int level, float radius, bool paintNow) {
   auto& slot = cache.sprites[static_cast<size_t>(skin)][static_cast<size_t>(level)];
   if (!slot) {
     int d = static_cast<int>(std::ceil(2 * radius * cache.pixelsPerUnit)) + 2;
-    slot = MakeTexture(d, d, [=] { return PaintOrbSprite(skin, level, d); }, paintNow);
-  } else if (paintNow) {
-    PaintQueued(slot);
+    slot = MakeTexture(d, d, [=](SkinPixels& img, int y0, int y1) { PaintOrbRows(skin, level, img, y0, y1); }, when);
+  } else {
+    Want(slot, when);
   }
   return slot;
 }
 
-TexturePtr Skins::SphereTexture(int skin, int level, bool paintNow) {
+TexturePtr Skins::SphereTexture(int skin, int level, Paint when) {
   auto& cache = Cache();
   skin = std::clamp(skin, 0, kSkinCount - 1);
   level = std::clamp(level, 0, kLevels - 1);
   auto& slot = cache.spheres[static_cast<size_t>(skin)][static_cast<size_t>(level)];
   if (!slot) {
     int w = SphereTextureWidth(level);
-    slot = MakeTexture(w, w / 2, [=] { return PaintSphereTexture(skin, level, w); }, paintNow);
-  } else if (paintNow) {
-    PaintQueued(slot);
+    slot = MakeTexture(w, w / 2, [=](SkinPixels& img, int y0, int y1) { PaintSphereRows(skin, level, img, y0, y1); },
+                       when);
+  } else {
+    Want(slot, when);
   }
   return slot;
 }
 
 TexturePtr Skins::DashedLine() {
   auto& cache = Cache();
-  if (!cache.dashed) cache.dashed = MakeTexture(1920, 8, [] { return PaintDashedLine(1920, 8); }, true);
+  if (!cache.dashed) cache.dashed = MakeTexture(1920, 8, [](SkinPixels& img, int, int) { img = PaintDashedLine(1920, 8); }, Paint::Now);
   return cache.dashed;
 }
 
 TexturePtr Skins::Backdrop() {
   auto& cache = Cache();
   if (!cache.backdrop)
-    cache.backdrop = MakeTexture(4, 256, [] {
-      SkinPixels img = Blank(4, 256);
+    cache.backdrop = MakeTexture(4, 256, [](SkinPixels& img, int y0, int y1) {
       Rgb top = FromBytes(58, 66, 110), bottom = FromBytes(24, 27, 48);
-      for (int y = 0; y < 256; ++y)
+      for (int y = y0; y < y1; ++y)
         for (int x = 0; x < 4; ++x) Put(img, x, y, Mix(top, bottom, Smooth(0, 1, y / 255.f)), 1);
-      return img;
-    }, true);
+    }, Paint::Now);
   return cache.backdrop;
 }
 
 bool Skins::PaintPending(long budgetPixels) {
   auto& pending = Cache().pending;
-  long painted = 0;
-  while (!pending.empty() && painted < budgetPixels) {
-    PendingPaint next = std::move(pending.front());
-    pending.pop_front();
-    CopyInto(*next.texture, next.paint());
-    painted += static_cast<long>(next.texture->width()) * next.texture->height();
+  while (budgetPixels > 0 && !pending.empty() && pending.front().queued) {
+    PendingPaint& next = pending.front();
+    int width = std::max(1, next.texture->width());
+    int rows = static_cast<int>(std::max<long>(1, budgetPixels / width));
+    budgetPixels -= static_cast<long>(rows) * width;
+    if (next.PaintRows(rows)) pending.pop_front();
   }
-  return !pending.empty();
+  return !pending.empty() && pending.front().queued;
 }
 
 }  // namespace orb

@@ -33,24 +33,33 @@ class Skins {
   static SkinPixels PaintDashedLine(int width, int height);
 
   // Shared textures, made once per run and kept for every later scene. A texture is handed out
-  // at its final size at once and painted either at once or by PaintPending(), so a scene can
-  // be built quickly and its larger art arrive over the first frames.
+  // at its final size at once and painted when it is wanted: at once, over the next frames, or
+  // only when some later request wants it, so a scene is built quickly and art that no scene
+  // shows is never painted.
 
-  /// Pixels per world unit that 2D sprites are painted for; fixed by the first call.
+  /// When a requested texture gets its pixels.
+  enum class Paint {
+    Now,    ///< before the call returns
+    Soon,   ///< by PaintPending(), in request order
+    Later,  ///< only once a later request asks for it Now or Soon
+  };
+
+  /// Pixels per world unit that 2D sprites are painted for; fixed by the first sprite request.
   static void SetSpritePixelsPerUnit(float pixelsPerUnit);
   /// The 2D sprite of a level: an orb of diameter 2 x `radius` world units plus one pixel of
-  /// margin on each side (see SpriteWorldSize). Painted now when `paintNow`, else queued.
-  static TexturePtr OrbSprite(int skin, int level, float radius, bool paintNow);
+  /// margin on each side (see SpriteWorldSize). The same texture for every request.
+  static TexturePtr OrbSprite(int skin, int level, float radius, Paint when);
   /// World size of the quad that shows OrbSprite(skin, level, radius) at its painted scale.
   static float SpriteWorldSize(float radius);
-  /// The sphere model texture of a level; painted now or queued like OrbSprite.
-  static TexturePtr SphereTexture(int skin, int level, bool paintNow);
+  /// The sphere model texture of a level; the same texture for every request.
+  static TexturePtr SphereTexture(int skin, int level, Paint when);
   /// The dashed death-line texture, painted at once.
   static TexturePtr DashedLine();
   /// A soft vertical gradient for the backdrop, painted at once.
   static TexturePtr Backdrop();
-  /// Paints queued textures, oldest first, until `budgetPixels` have been painted or none is
-  /// left; returns whether any is still queued.
+  /// Paints textures wanted Soon, oldest request first, row by row until about `budgetPixels`
+  /// pixels have been painted; a texture shows its pixels once it is complete. Returns whether
+  /// any is still wanted.
   static bool PaintPending(long budgetPixels);
 };
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardFixture.h"
 #include "platform/render/Camera.h"
 #include "play/UtilsClass.h"
@@ -15,6 +17,8 @@ struct LimitCase {
   bool right, left;
   float expected;
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
 
 class LimitRuleTest : public ::testing::TestWithParam<LimitCase> {};
 
@@ -262,6 +266,8 @@ TEST(PlayFieldTest, ViewCornersOfTheOrthographicCamera) {
 struct LineCase {
   float pos, line;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << "BoxLine_Pos " << c.pos; }
 
 class BoxLineTest : public ::testing::TestWithParam<LineCase> {};
 

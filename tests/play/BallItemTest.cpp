@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 
 #include "BoardFixture.h"
@@ -20,6 +22,8 @@ struct DeathCase {
   State stateAfter;
   GameState after;
 };
+
+void PrintTo(const DeathCase& c, std::ostream* os) { *os << c.name; }
 
 class DeathTest : public ::testing::TestWithParam<std::tuple<bool, DeathCase>> {
  protected:

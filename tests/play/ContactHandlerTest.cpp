@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "BoardFixture.h"
 
 namespace orb::testing {
@@ -22,6 +24,8 @@ struct ContactCase {
   State stateAfter;
   bool sound;
 };
+
+void PrintTo(const ContactCase& c, std::ostream* os) { *os << c.name; }
 
 constexpr int kTop = 10;
 

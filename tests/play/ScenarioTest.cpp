@@ -38,9 +38,8 @@ TEST_P(ScenarioTest, BoardListHoldsExactlyTheLiveItemsEveryFrame) {
       check(frame);
     }
   }
-  int merges = bot.current().merges, drops = 0;
+  int merges = bot.current().merges;
   for (auto& g : bot.games()) merges += g.merges;
-  (void)drops;
   EXPECT_GE(static_cast<int>(bot.games().size()), forcedRestarts);
   EXPECT_GT(merges, 20);
   for (auto& g : bot.games()) EXPECT_GT(g.frames, 0);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 #include <vector>
@@ -16,6 +18,8 @@ struct SpawnCase {
   int cap;                     // RandomItem_IndexMAX
   std::set<int> expected;      // every level that may come out, each equally likely
 };
+
+void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.name; }
 
 class SpawnRuleTest : public ::testing::TestWithParam<SpawnCase> {
  protected:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -130,6 +132,8 @@ struct HoldCase {
   bool deadDuringSweep;
   bool deadAfterSweep;
 };
+
+void PrintTo(const HoldCase& c, std::ostream* os) { *os << c.name; }
 
 class ReviveHoldTest : public ::testing::TestWithParam<HoldCase> {};
 

@@ -9,4 +9,6 @@ for b in "$build"/bench/bench_*; do
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2 || status=1
 done
+echo "== startup"
+bash "$(dirname "$0")/../bench/startup-bench.sh" "$build" || status=1
 exit $status

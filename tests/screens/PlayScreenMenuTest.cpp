@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlayScreenFixture.h"
+
+namespace orb::screens_test {
+namespace {
+
+using PlayScreenMenu = PlayScreenFixture;
+
+TEST_F(PlayScreenMenu, SettingsPauseAndCloseOrContinueResume) {
+  Load();
+  CurtainOpened();
+  for (const char* leave : {"button_SettingMenu_Close", "button_SettingMenu_Continue"}) {
+    Press("button_Setting");
+    EXPECT_TRUE(Shown(ui().SettingMenu)) << leave;
+    EXPECT_FALSE(ui().button_Setting->interactable) << leave;
+    EXPECT_EQ(engine->timeScale(), 0) << leave;
+    // Paused: game time stands still behind the menu.
+    double t = engine->time();
+    Step(10);
+    EXPECT_EQ(engine->time(), t) << leave;
+
+    Press(leave);
+    EXPECT_FALSE(Shown(ui().SettingMenu)) << leave;
+    EXPECT_TRUE(ui().button_Setting->interactable) << leave;
+    EXPECT_EQ(engine->timeScale(), 1) << leave;
+    EXPECT_EQ(AudioManager::TakePlayedClipNames(), (std::vector<std::string>{"BUTTON_CLICK", "BUTTON_CLICK"})) << leave;
+  }
+}
+
+TEST_F(PlayScreenMenu, TheDisabledSettingsButtonIgnoresPresses) {
+  Load();
+  Press("button_Setting");
+  EXPECT_FALSE(Shown(ui().SettingMenu));
+  EXPECT_EQ(engine->timeScale(), 1);
+  EXPECT_TRUE(AudioManager::TakePlayedClipNames().empty());
+}
+
+// Leaving a paused screen for another scene sets normal speed in the same press, so the curtain
+// and the load, which count game time, can run.
+TEST_F(PlayScreenMenu, RestartFromEitherPausedScreenReloadsTheSceneAtNormalSpeed) {
+  for (const bool fromEndScreen : {false, true}) {
+    Load();
+    CurtainOpened();
+    if (fromEndScreen) {
+      gm().GameState = GameManager::_gameState::DEAD;
+      Step();
+      Press("no_Thanks_Text");
+    } else {
+      Press("button_Setting");
+    }
+    ASSERT_EQ(engine->timeScale(), 0);
+    Ref<UIManager> old(&ui());
+    Press(fromEndScreen ? "button_Endmenu_Restart" : "button_SettingMenu_Restart");
+    EXPECT_EQ(engine->timeScale(), 1) << fromEndScreen;
+    if (!fromEndScreen) {
+      EXPECT_FALSE(Shown(ui().SettingMenu));
+    }
+    // The play scene is built again with a fresh controller, its settings button disabled.
+    for (int i = 0; i < 300 && old; ++i) Step();
+    EXPECT_FALSE(old) << fromEndScreen;
+    Step();  // the new scene's start
+    if (engine->System<ads::AdOverlay>().CloseNow()) Step(2);
+    ASSERT_NE(UIManager::instance.get(), nullptr);
+    EXPECT_FALSE(ui().button_Setting->interactable);
+    EXPECT_FALSE(ui().gameOverShown());
+    EXPECT_EQ(gm().GameState, GameManager::_gameState::PLAY);
+  }
+}
+
+TEST_F(PlayScreenMenu, HomeSetsNormalSpeedInTheSamePress) {
+  Load();
+  CurtainOpened();
+  Press("button_Setting");
+  ASSERT_EQ(engine->timeScale(), 0);
+  Press("button_SettingMenu_Home");
+  EXPECT_EQ(engine->timeScale(), 1);
+  EXPECT_EQ(AudioManager::TakePlayedClipNames().size(), 2u);
+}
+
+}  // namespace
+}  // namespace orb::screens_test

@@ -54,13 +54,15 @@ PrefabRef MakeBurst(int skin, int level) {
   Vec3 c = Skins::LevelColour(skin, level);
   p->build = [c, r, level](GameObject& root) {
     auto& burst = root.AddComponent<ParticleBurst>();
-    burst.count = 18 + level * 3;
+    burst.count = 24 + level * 4;
     Color base = ToColor(c);
     burst.colors = {base, Color::Lerp(base, Color{}, 0.45f), Color::Lerp(base, Color{}, 0.8f),
                     Color::Lerp(base, Color{0, 0, 0, 1}, 0.25f)};
-    burst.minSpeed = 1.5f + r;
-    burst.maxSpeed = 3.5f + r * 2.5f;
-    burst.size = 0.1f + r * 0.12f;
+    // Larger orbs throw farther and bigger sparks.
+    burst.minSpeed = 2 + r;
+    burst.maxSpeed = 4.5f + r * 3;
+    burst.size = 0.16f + r * 0.18f;
+    burst.maxLifetime = 0.8f;
     burst.deactivateWhenDone = true;
   };
   return p;

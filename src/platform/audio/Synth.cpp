@@ -13,14 +13,15 @@ static_assert(Synth::kSampleRate == AudioClip::kSampleRate, "tapes become clips 
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
-/// sin(2 pi (x + 1/2)) for x in [-1/2, 1/2): folded onto a quarter period and a degree-9 odd
-/// polynomial (error below 4e-6), written without branches so that blocks vectorise.
+/// sin(2 pi (x + 1/2)) for x in [-1/2, 1/2): folded onto a quarter period and the odd series to
+/// degree 11 (error below 6e-8, never past full scale), written without branches so that blocks vectorise.
 inline float SinCentered(float x) {
   const float h = 0.5f - static_cast<float>(x < 0);              // the nearer half turn, +-0.5
   x += static_cast<float>(std::fabs(x) > 0.25f) * (h - x - x);    // sin(pi - a) = sin(a)
   const float y = static_cast<float>(kTwoPi) * x;
   const float y2 = y * y;
-  const float s = y * (1.f + y2 * (-1.f / 6 + y2 * (1.f / 120 + y2 * (-1.f / 5040 + y2 * (1.f / 362880)))));
+  const float s =
+      y * (1.f + y2 * (-1.f / 6 + y2 * (1.f / 120 + y2 * (-1.f / 5040 + y2 * (1.f / 362880 + y2 * (-1.f / 39916800))))));
   return -s;  // sin(a + pi) = -sin(a)
 }
 
@@ -339,9 +340,15 @@ void Synth::Mix(const Synth& other, float gain, float startSeconds) {
 
 template <class Step>
 void Synth::RunAround(float settleSeconds, Step step) {
-  if (loop_) {
-    const std::size_t settle = std::min(tape_.size(), static_cast<std::size_t>(Samples(settleSeconds)));
-    for (std::size_t i = tape_.size() - settle; i < tape_.size(); ++i) step(tape_[i]);
+  const std::size_t n = tape_.size();
+  if (loop_ && n > 0) {
+    // Warm up on the samples that lead into the start, around the loop as often as needed.
+    const std::size_t settle = static_cast<std::size_t>(Samples(settleSeconds));
+    std::size_t i = (n - settle % n) % n;
+    for (std::size_t t = 0; t < settle; ++t) {
+      step(tape_[i]);
+      if (++i == n) i = 0;
+    }
   }
   for (float& v : tape_) v = step(v);
 }
@@ -380,16 +387,22 @@ void Synth::Echo(float delaySeconds, float feedback, float wet) {
   // echoes[i] = dry[i - d] + feedback * echoes[i - d]; around a loop's seam the second lap
   // picks up what the end of the first left in the line.
   std::vector<float> echoes(n, 0.f);
-  if (loop_) {
-    // Warm the line up over the tape's last stretch, long enough for the echoes that reach the
-    // seam to fade below -100 dB; then the lap from the start wraps onto a settled line.
+  if (!loop_) {
+    for (std::size_t i = d; i < n; ++i) echoes[i] = tape_[i - d] + feedback * echoes[i - d];
+  } else {
+    // Around a loop the line holds what earlier laps left. Start early enough that the echoes
+    // from before the start have faded below -100 dB, and run around until the last index;
+    // positions not written yet read as silence.
     const double fade = feedback > 0 ? std::log(1e-5) / std::log(double(feedback)) : 1;
-    const std::size_t settle = std::min(n, d * static_cast<std::size_t>(std::ceil(fade) + 1));
-    for (std::size_t i = n - settle; i < n; ++i)
-      if (i >= d && i - d >= n - settle) echoes[i] = tape_[i - d] + feedback * echoes[i - d];
-    for (std::size_t i = 0; i < d; ++i) echoes[i] = tape_[i + n - d] + feedback * echoes[i + n - d];
+    const std::size_t settle = d * static_cast<std::size_t>(std::ceil(fade) + 1);
+    std::size_t i = (n - settle % n) % n;
+    std::size_t j = (i + n - d) % n;
+    for (std::size_t t = 0; t < settle + n; ++t) {
+      echoes[i] = tape_[j] + feedback * echoes[j];
+      if (++i == n) i = 0;
+      if (++j == n) j = 0;
+    }
   }
-  for (std::size_t i = d; i < n; ++i) echoes[i] = tape_[i - d] + feedback * echoes[i - d];
   for (std::size_t i = 0; i < n; ++i) tape_[i] += wet * echoes[i];
 }
 

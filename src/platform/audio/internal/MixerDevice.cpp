@@ -129,4 +129,17 @@ void MixerDevice::GiveBack(int channel) {
   s.freeChannels.push_back(channel);
 }
 
+int MixerDevice::ChannelVolume(int channel) {
+  const State& s = S();
+  if (!s.open || channel < 0 || channel >= s.channelsHandedOut) return -1;
+  return Mix_Volume(channel, -1);
+}
+
+void MixerDevice::ForgetFallback() {
+  State& s = S();
+  if (s.open) return;
+  s.failed = false;
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+}
+
 }  // namespace orb::audio

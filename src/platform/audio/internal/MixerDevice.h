@@ -30,6 +30,11 @@ class MixerDevice {
   static int TakeChannel();
   /// Halts the channel, resets its volume and frees it for the next source. Ignores -1.
   static void GiveBack(int channel);
+  /// The mixer's volume of a channel, 0 to 128; -1 while closed or for a channel not handed out.
+  static int ChannelVolume(int channel);
+  /// Forgets a fallback to the dummy driver and a failure, so the next opening tries the
+  /// configured driver again. For tests; does nothing while the device is open.
+  static void ForgetFallback();
 };
 
 }  // namespace orb::audio

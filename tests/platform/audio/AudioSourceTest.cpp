@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/internal/MixerDevice.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace orb {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+std::shared_ptr<AudioClip> Clip(float seconds, const std::string& name = "clip") {
+  return AudioClip::FromMono(name, std::vector<float>(static_cast<std::size_t>(seconds * AudioClip::kSampleRate), 0.1f));
+}
+
+/// An engine whose sources are made on objects of the running scene.
+class AudioTest : public ::testing::Test {
+ protected:
+  AudioSource& Source(const std::string& name = "source") {
+    return engine->CreateObject(name).AddComponent<AudioSource>();
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+  }
+  AudioSystem& audio() { return engine->System<AudioSystem>(); }
+
+  std::unique_ptr<Engine> engine = std::make_unique<Engine>();
+};
+
+// ---------------------------------------------------------------- silent (headless) sources
+
+class SilentSourceTest : public AudioTest {
+ protected:
+  void SetUp() override { AudioSystem::SetSilent(true); }
+  void TearDown() override {
+    engine.reset();
+    AudioSystem::SetSilent(false);
+  }
+  std::shared_ptr<AudioClip> clip = Clip(0.3f);  // 18 frames
+};
+
+TEST_F(SilentSourceTest, PlaysForTheClipsLengthInUnscaledTimeWithoutADevice) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  EXPECT_FALSE(s.isPlaying());
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(s.channel(), -1);
+  EXPECT_FALSE(audio().hasDevice());
+  EXPECT_FALSE(audio::MixerDevice::IsOpen());
+
+  engine->SetTimeScale(0);  // a paused game does not hold sounds back
+  Frames(17);
+  EXPECT_TRUE(s.isPlaying());
+  Frames(2);
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, PlayOnAPlayingSourceStartsTheClipAgain) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  s.Play();
+  Frames(12);
+  s.Play();
+  Frames(12);  // 0.4 s after the first play, 0.2 s after the second
+  EXPECT_TRUE(s.isPlaying());
+  Frames(7);
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, LoopingPlaysUntilStoppedAndTheFlagIsReadAtPlay) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  s.loop = true;
+  s.Play();
+  Frames(120);
+  EXPECT_TRUE(s.isPlaying());
+  s.Stop();
+  EXPECT_FALSE(s.isPlaying());
+
+  s.loop = false;
+  s.Play();
+  s.loop = true;  // too late for this play
+  Frames(19);
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, NoClipOrAnEmptyClipNeverPlays) {
+  AudioSource& s = Source();
+  s.Play();
+  EXPECT_FALSE(s.isPlaying());
+  s.SetClip(AudioClip::FromMono("empty", {}));
+  s.loop = true;
+  s.Play();
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, ChangingTheClipStopsTheSoundButTheSameClipDoesNot) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  s.Play();
+  s.SetClip(clip);
+  EXPECT_TRUE(s.isPlaying());
+  s.SetClip(Clip(0.3f, "other"));
+  EXPECT_FALSE(s.isPlaying());
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  s.SetClip(nullptr);  // a pool taking a source over for an unknown name: nothing is heard
+  EXPECT_FALSE(s.isPlaying());
+  s.Play();
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, VolumeIsClampedToZeroToOne) {
+  struct Case {
+    float in, out;
+  };
+  const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.25f, 0.25f}, {1, 1}, {3, 1}, {std::nanf(""), 0}};
+  AudioSource& s = Source();
+  EXPECT_EQ(s.volume(), 1.f);
+  for (const Case& c : cases) {
+    s.SetVolume(c.in);
+    EXPECT_EQ(s.volume(), c.out) << "in " << c.in;
+  }
+}
+
+TEST_F(SilentSourceTest, HiddenOrDestroyedObjectsStopAndLeaveTheSystem) {
+  AudioSource& a = Source("a");
+  AudioSource& b = Source("b");
+  for (AudioSource* s : {&a, &b}) {
+    s->SetClip(clip);
+    s->loop = true;
+    s->Play();
+  }
+  EXPECT_EQ(audio().sourceCount(), 2);
+  a.gameObject().SetActive(false);
+  EXPECT_FALSE(a.isPlaying());
+  engine->Destroy(b.gameObject());
+  Frames(1);
+  EXPECT_EQ(audio().sourceCount(), 1);
+}
+
+// ---------------------------------------------------------------- the dummy device
+
+class DeviceSourceTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioSystem::SetSilent(false);
+    LogSink::TakeRecent();
+  }
+  std::shared_ptr<AudioClip> clip = Clip(5);  // longer than any test runs in real time
+};
+
+TEST_F(DeviceSourceTest, PlaySetsPlayingOnTheSourcesOwnChannelAndStopClearsIt) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  EXPECT_TRUE(audio().hasDevice());
+  ASSERT_GE(s.channel(), 0);
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  s.Play();  // a restart keeps it playing
+  EXPECT_TRUE(s.isPlaying());
+  s.Stop();
+  EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(DeviceSourceTest, VolumeReachesTheMixerChannelAtOnce) {
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  s.Play();
+  const struct {
+    float volume;
+    int mixer;
+  } cases[] = {{1, 128}, {0.5f, 64}, {0, 0}, {2, 128}};
+  for (const auto& c : cases) {
+    s.SetVolume(c.volume);
+    EXPECT_EQ(audio::MixerDevice::ChannelVolume(s.channel()), c.mixer) << c.volume;
+  }
+}
+
+TEST_F(DeviceSourceTest, ChannelsGrowPastTheMixersDefaultAndAreReusedAfterADestroy) {
+  std::vector<AudioSource*> sources;
+  for (int i = 0; i < 12; ++i) {
+    sources.push_back(&Source("s" + std::to_string(i)));
+    sources.back()->SetClip(clip);
+  }
+  for (AudioSource* s : sources) s->Play();
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    EXPECT_EQ(sources[i]->channel(), static_cast<int>(i));
+    EXPECT_TRUE(sources[i]->isPlaying()) << i;  // channels 8 and up exist in the mixer
+  }
+
+  const int freed = sources[3]->channel();
+  engine->Destroy(sources[3]->gameObject());
+  Frames(1);
+  AudioSource& next = Source("next");
+  EXPECT_EQ(next.channel(), freed);
+  EXPECT_FALSE(next.isPlaying());  // the destroyed source's sound ended with it
+}
+
+TEST_F(DeviceSourceTest, TwoEnginesShareTheDeviceAndTheLastOneClosesIt) {
+  AudioSource& a = Source("a");
+  auto other = std::make_unique<Engine>();
+  AudioSource& b = other->CreateObject("b").AddComponent<AudioSource>();
+  EXPECT_NE(a.channel(), b.channel());
+  b.SetClip(clip);
+
+  engine.reset();  // the first engine goes; the second still plays
+  b.Play();
+  EXPECT_TRUE(b.isPlaying());
+  EXPECT_TRUE(audio::MixerDevice::IsOpen());
+  other.reset();
+  EXPECT_FALSE(audio::MixerDevice::IsOpen());
+
+  // A clip outlives the device and plays on the next one.
+  engine = std::make_unique<Engine>();
+  AudioSource& c = Source("c");
+  c.SetClip(clip);
+  c.Play();
+  EXPECT_TRUE(c.isPlaying());
+}
+
+TEST_F(DeviceSourceTest, AnUnusableDriverFallsBackToTheDummyOneWithOneLogLine) {
+  engine.reset();
+  ASSERT_FALSE(audio::MixerDevice::IsOpen());
+  const char* old = std::getenv("SDL_AUDIODRIVER");
+  const std::string saved = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  audio::MixerDevice::ForgetFallback();
+  LogSink::TakeRecent();
+
+  engine = std::make_unique<Engine>();
+  AudioSource& s = Source();
+  s.SetClip(clip);
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  std::vector<std::string> lines = LogSink::TakeRecent();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("dummy driver"), std::string::npos) << lines[0];
+  Source("second");  // a second source opens nothing
+  EXPECT_TRUE(LogSink::TakeRecent().empty());
+
+  engine.reset();
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  audio::MixerDevice::ForgetFallback();
+}
+
+}  // namespace
+}  // namespace orb

@@ -18,6 +18,10 @@
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace orb {
 namespace {
@@ -92,6 +96,36 @@ void BM_BuildGeometry60Spheres(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
+
+// The same frame with an overlay of 10 changing labels (a score, popups): world and overlay
+// triangles built, nothing rasterised. Budget 1 ms.
+void BM_BuildGeometry60SpheresAnd10Labels(benchmark::State& state) {
+  Board board;
+  GameObject& canvasObject = board.engine.CreateObject("Canvas");
+  canvasObject.AddComponent<Canvas>();
+  canvasObject.AddComponent<RectTransform>().StretchToParent();
+  std::vector<Text*> labels;
+  for (int i = 0; i < 10; ++i) {
+    GameObject& o = board.engine.CreateObject("label", &canvasObject.transform());
+    o.AddComponent<RectTransform>().AnchorAt({0.5f, 0.1f + 0.08f * static_cast<float>(i)}, {500, 90});
+    Text& t = o.AddComponent<Text>();
+    t.bold = true;
+    labels.push_back(&t);
+  }
+  board.engine.Frame(1.f / 60);
+  WorldRenderer& renderer = board.engine.System<WorldRenderer>();
+  UiSystem& ui = board.engine.System<UiSystem>();
+  int frame = 0;
+  for (auto _ : state) {
+    board.Tumble();
+    // Popup texts repeat ("+6", "+10"...); the score label changes now and then.
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = "+" + std::to_string((frame / 30 + static_cast<int>(i)) % 12);
+    ++frame;
+    benchmark::DoNotOptimize(renderer.BuildGeometry(*board.camera).vertices().data());
+    benchmark::DoNotOptimize(ui.BuildGeometry().vertices().data());
+  }
+}
+BENCHMARK(BM_BuildGeometry60SpheresAnd10Labels)->Unit(benchmark::kMicrosecond);
 
 void DrawFrames(benchmark::State& state, Board& board, Display& display) {
   // The first frames compile the GL driver's shaders; they are not the steady frame.

@@ -7,7 +7,6 @@ namespace orb {
 class CircleCollider2D;
 class SphereCollider;
 class SpriteRenderer;
-class GameManager;
 
 /// The behaviour of every droppable item, in both modes: the item record, the per-frame height
 /// test against the death line, the 3D tumble, the contact handlers that start merges, and the
@@ -36,8 +35,9 @@ class BallItem : public Behaviour {
   void MarkConsumed() { consumed_ = true; }
   /// Whether the landing sound has had its one play for this item (3D mode).
   bool landingSoundPlayed() const { return furit_collision_sound_play; }
-  /// Whether the tumble direction has been drawn, and the direction itself (degrees).
+  /// Whether the tumble direction has been drawn.
   bool tumbleDrawn() const { return random_R; }
+  /// The tumble direction, each component in [-360, 360].
   Vec3 tumble() const { return r; }
 
   // The item record, in declared order.
@@ -68,11 +68,15 @@ class BallItem : public Behaviour {
   /// Authored as `WaitDrop` on every template.
   _State state = _State::WaitDrop;
 
-  // Engine hooks.
+  /// Looks up the sprite drawer and the collision shapes, and sets `extend_X`.
   void Awake() override;
+  /// checkState, then in 3D mode the tumble.
   void Update() override;
+  /// 2D first contact: state step, then a merge with an equal item that is strictly higher.
   void OnCollisionEnter2D(GameObject& other) override;
+  /// 3D first contact: as in 2D, with the landing sound and the lock.
   void OnCollisionEnter(GameObject& other) override;
+  /// 3D continuing contact: as the first contact, with the wall sound.
   void OnCollisionStay(GameObject& other) override;
 
  private:

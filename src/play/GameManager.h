@@ -17,12 +17,15 @@ struct PointerEventData;
 /// the waiting item and its drag, the catalogue, the walls, merging, clearing and restart.
 class GameManager : public Behaviour {
  public:
+  /// The state of one play; only items set DEAD and only a revive sets PLAY again.
   enum class _gameState { PLAY = 0, STOP = 1, DEAD = 2 };
+  /// The presentation mode of every mode-dependent step.
   enum class _gameMode { _2D = 0, _3D = 1 };
 
   /// The manager of the current play scene; none outside it.
   static inline Ref<GameManager> instance;
 
+  /// Names the two phases of the ring; the ring is linked when the scene starts.
   GameManager();
 
   /// The per-frame step of the turn ring: spawns one item on entering the create phase.
@@ -80,32 +83,49 @@ class GameManager : public Behaviour {
   /// The drop point's transform, or none.
   Transform* DropPoint() const;
 
-  // Engine hooks.
+  /// Sets `instance` and makes the board list.
   void Awake() override;
+  /// The scene-start steps: walls, death line, turn ring, drop input, the play counter of ads.
   void Start() override;
+  /// The turn ring's step, in every game state.
   void Update() override;
 
   // Authored and shared fields.
+  /// Score of the current play: merges and swept items add to it.
   int score = 0;
+  /// PLAY at the start; aiming, dropping and the death test need PLAY.
   _gameState GameState = _gameState::PLAY;
+  /// Authored: 2D (sprites, circle bodies) or 3D (models, sphere bodies).
   _gameMode gameMode = _gameMode::_2D;
+  /// Authored 2D skin sets: sprites by item level.
   std::vector<Items_2D> items_2D;
+  /// Authored 2D item bodies by item level, shared by every 2D skin set.
   std::vector<PrefabRef> item_body_2D;
+  /// Authored 3D skin sets: complete item templates by item level.
   std::vector<Items_3D> items_3D;
+  /// Authored exclusive cap on the level of spawned items.
   int RandomItem_IndexMAX = 0;
+  /// Authored index of the skin set in use, in the active mode's sets.
   int NowItemsList_index = 0;
   /// The input area; its object carries the pointer relay.
   Ref<Button> InputButton;
   /// The current phase of the turn ring; points at one of the two private phases.
   GameTurn* NowGameTurn = nullptr;
+  /// Every item in play in order of entry, the waiting one included.
   BoardList item_now_in_box;
   /// The drop point: where items spawn and their parent while they wait.
   Ref<GameObject> CreateNewItem_Pos;
+  /// Authored place of the death line, a fraction of the view height down from the top (0..1).
   float BoxLine_Pos = 0.2f;
+  /// World height of the death line, computed when the scene starts.
   float BoxLine = 0;
+  /// Authored wall templates of the 2D mode: left, right, bottom.
   PrefabRef Wall_L_2D, Wall_R_2D, Wall_D_2D;
+  /// Authored wall templates of the 3D mode: left, right, bottom.
   PrefabRef Wall_L_3D, Wall_R_3D, Wall_D_3D;
+  /// Whether 3D merges also fill the bomb meter; the meter clears it while it is full.
   bool skill_Score_Add = true;
+  /// Authored marker of the death line; moved to `BoxLine` when the scene starts.
   Ref<GameObject> BoxLine_Obj;
 
  private:

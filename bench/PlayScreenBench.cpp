@@ -1,10 +1,6 @@
 // The play screen: one whole frame of the play scene with a full box, every screen element,
 // the bomb's sparks and ten live popups, with the world and overlay triangles built but not
 // rasterised.
-#include <benchmark/benchmark.h>
-
-#include <string>
-
 #include "content/MainGameBoard.h"
 #include "content/MainGameScreens.h"
 #include "platform/core/Log.h"
@@ -17,6 +13,9 @@
 #include "play/GameManager.h"
 #include "screens/TextPopupManager.h"
 #include "screens/UIManager.h"
+
+#include <benchmark/benchmark.h>
+#include <string>
 
 namespace orb {
 namespace {

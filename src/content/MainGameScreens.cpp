@@ -1,10 +1,5 @@
 #include "content/MainGameScreens.h"
 
-#include <algorithm>
-#include <cmath>
-#include <memory>
-#include <string>
-
 #include "platform/render/Camera.h"
 #include "platform/render/Color.h"
 #include "platform/render/ParticleBurst.h"
@@ -18,6 +13,11 @@
 #include "screens/TextPopupManager.h"
 #include "screens/UIManager.h"
 #include "services/Save.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 
 namespace orb {
 namespace {

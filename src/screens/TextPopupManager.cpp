@@ -1,11 +1,11 @@
 #include "screens/TextPopupManager.h"
 
-#include <cassert>
-
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+
+#include <cassert>
 
 namespace orb {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
-#include <string>
-#include <vector>
-
 #include "platform/core/Engine.h"
 #include "screens/PlayScreenLinks.h"
+
+#include <string>
+#include <vector>
 
 namespace orb {
 

@@ -1,7 +1,5 @@
 #include "screens/UIManager.h"
 
-#include <string>
-
 #include "platform/os/Application.h"
 #include "platform/os/ShareSheet.h"
 #include "platform/render/ParticleBurst.h"
@@ -16,6 +14,8 @@
 #include "services/AudioManager.h"
 #include "services/Save.h"
 #include "services/ServiceConfig.h"
+
+#include <string>
 
 namespace orb {
 namespace {

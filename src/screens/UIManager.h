@@ -1,9 +1,9 @@
 #pragma once
-#include <functional>
-#include <string>
-
 #include "platform/core/Engine.h"
 #include "screens/PlayScreenLinks.h"
+
+#include <functional>
+#include <string>
 
 namespace orb {
 
@@ -34,22 +34,33 @@ class UIManager : public PlayScreenMeterLink {
   Ref<Text> Score_Text;
   /// The settings (pause) menu, a full-screen panel; authored hidden.
   Ref<GameObject> SettingMenu;
+  /// Opens the settings menu; disabled until the scene's curtain has opened.
   Ref<Button> button_Setting;
+  /// Closes the settings menu and resumes.
   Ref<Button> button_SettingMenu_Close;
+  /// The same as close.
   Ref<Button> button_SettingMenu_Continue;
+  /// Restarts the play scene at normal speed.
   Ref<Button> button_SettingMenu_Restart;
+  /// Returns to the start menu at normal speed.
   Ref<Button> button_SettingMenu_Home;
   /// The revive offer, a full-screen panel; hidden at set-up.
   Ref<GameObject> WatchAds_Menu;
+  /// Asks for a rewarded ad whose reward revives.
   Ref<Button> button_WatchAds_respwan;
   /// A text that acts as a button: declines the revive.
   Ref<Button> no_Thanks_Text;
   /// The end screen, a full-screen panel; hidden at set-up.
   Ref<GameObject> endMenu;
+  /// Restarts the play scene at normal speed.
   Ref<Button> button_Endmenu_Restart;
+  /// Hands the share message to the share sheet.
   Ref<Button> button_Endmenu_Share;
+  /// Opens the app's store listing page.
   Ref<Button> button_Endmenu_Good;
+  /// The best score, as a plain integer.
   Ref<Text> text_BestScore;
+  /// This game's score, as a plain integer.
   Ref<Text> text_NowScore;
   /// The percentage of players beaten, "0.0" then "%".
   Ref<Text> text_content;
@@ -80,8 +91,11 @@ class UIManager : public PlayScreenMeterLink {
   static constexpr const char* kShareSubject = "Subject goes here";
 
   // Read-only views for tests and the runner (our own additions).
+  /// The bomb is ready (`skill_Button_Active`).
   bool skillButtonActive() const { return skill_Button_Active; }
+  /// The revive offer has been shown for the current death (`gameOver`).
   bool gameOverShown() const { return gameOver; }
+  /// The end data has been prepared for the current death (`initEndMenuData`).
   bool endDataPrepared() const { return initEndMenuData; }
 
   /// Registers `instance` and the board's meter link.

@@ -9,7 +9,9 @@ namespace orb {
 
 /// A clip under the name callers ask for it by.
 struct NamedClip {
+  /// The name callers play the clip by ("BGM", "BUTTON_CLICK", ...).
   std::string name;
+  /// The sound, shared by every table that lists it.
   std::shared_ptr<AudioClip> clip;
 };
 

@@ -4,8 +4,6 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "platform/audio/internal/MixerDevice.h"
 #include "platform/core/Log.h"
@@ -14,27 +12,28 @@ namespace orb {
 
 namespace {
 
-std::int16_t ToS16(float v) {
-  v = std::clamp(v, -1.f, 1.f);
-  return static_cast<std::int16_t>(std::lround(v * 32767.f));
+/// A sample in [-1, 1] (clamped) as 16 bits, rounded to nearest; plain arithmetic, so the
+/// conversion loop vectorises.
+inline std::int16_t ToS16(float v) {
+  v = v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
+  const float scaled = v * 32767.f;
+  return static_cast<std::int16_t>(scaled + (scaled < 0 ? -0.5f : 0.5f));
 }
 
-/// The clip as interleaved 16-bit stereo at 44100 Hz, in the machine's byte order.
-std::vector<std::uint8_t> StereoBytes(const AudioClip& clip) {
-  std::vector<std::int16_t> frames;
+/// The clip as interleaved 16-bit stereo at 44100 Hz, with `spare` times its size reserved for
+/// a format conversion that grows the data.
+std::vector<std::int16_t> StereoFrames(const AudioClip& clip, int spare) {
+  const std::size_t values = 2 * clip.frameCount();
+  std::vector<std::int16_t> frames(values * static_cast<std::size_t>(std::max(spare, 1)));
   if (clip.channels() == 2) {
-    frames.assign(clip.stereoSamples().begin(), clip.stereoSamples().begin() + 2 * clip.frameCount());
+    std::copy(clip.stereoSamples().begin(), clip.stereoSamples().begin() + static_cast<std::ptrdiff_t>(values),
+              frames.begin());
   } else {
-    frames.reserve(2 * clip.frameCount());
-    for (float v : clip.monoSamples()) {
-      std::int16_t s = ToS16(v);
-      frames.push_back(s);
-      frames.push_back(s);
-    }
+    const float* in = clip.monoSamples().data();
+    std::int16_t* out = frames.data();
+    for (std::size_t i = 0; i < clip.frameCount(); ++i) out[2 * i] = out[2 * i + 1] = ToS16(in[i]);
   }
-  std::vector<std::uint8_t> bytes(frames.size() * sizeof(std::int16_t));
-  if (!bytes.empty()) std::memcpy(bytes.data(), frames.data(), bytes.size());
-  return bytes;
+  return frames;
 }
 
 }  // namespace
@@ -64,8 +63,8 @@ void AudioClip::FreeChunk() {
   // Mix_FreeChunk halts the channels that still play the chunk; it is safe after the device closed.
   if (chunk_) Mix_FreeChunk(chunk_);
   chunk_ = nullptr;
-  deviceBytes_.clear();
-  deviceBytes_.shrink_to_fit();
+  deviceSamples_.clear();
+  deviceSamples_.shrink_to_fit();
 }
 
 Mix_Chunk* AudioClip::Chunk(int generation) {
@@ -75,33 +74,34 @@ Mix_Chunk* AudioClip::Chunk(int generation) {
   chunkGeneration_ = generation;
   chunkFailed_ = false;
 
-  std::vector<std::uint8_t> bytes = StereoBytes(*this);
   const audio::DeviceSpec spec = audio::MixerDevice::Spec();
-  if (spec.frequency != kSampleRate || spec.format != AUDIO_S16SYS || spec.channels != 2) {
+  const bool converted = spec.frequency != kSampleRate || spec.format != AUDIO_S16SYS || spec.channels != 2;
+  SDL_AudioCVT cvt;
+  if (converted && SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, kSampleRate, spec.format,
+                                     static_cast<Uint8>(spec.channels), spec.frequency) < 0) {
+    Log("audio: clip \"" + name_ + "\" cannot be converted for the device: " + SDL_GetError());
+    chunkFailed_ = true;
+    return nullptr;
+  }
+  deviceSamples_ = StereoFrames(*this, converted ? cvt.len_mult : 1);
+  std::size_t bytes = 4 * frameCount();
+  if (converted) {
     // The device settled on another format; QuickLoad wants the device's own, so convert once.
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, kSampleRate, spec.format, static_cast<Uint8>(spec.channels),
-                          spec.frequency) < 0) {
-      Log("audio: clip \"" + name_ + "\" cannot be converted for the device: " + SDL_GetError());
-      chunkFailed_ = true;
-      return nullptr;
-    }
-    cvt.len = static_cast<int>(bytes.size());
-    bytes.resize(bytes.size() * static_cast<std::size_t>(cvt.len_mult));
-    cvt.buf = bytes.data();
+    cvt.len = static_cast<int>(bytes);
+    cvt.buf = reinterpret_cast<Uint8*>(deviceSamples_.data());
     if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
       Log("audio: clip \"" + name_ + "\" cannot be converted for the device: " + SDL_GetError());
       chunkFailed_ = true;
+      deviceSamples_.clear();
       return nullptr;
     }
-    bytes.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    if (cvt.needed) bytes = static_cast<std::size_t>(cvt.len_cvt);
   }
-  deviceBytes_ = std::move(bytes);
-  chunk_ = Mix_QuickLoad_RAW(deviceBytes_.data(), static_cast<Uint32>(deviceBytes_.size()));
+  chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(deviceSamples_.data()), static_cast<Uint32>(bytes));
   if (!chunk_) {
     Log("audio: clip \"" + name_ + "\" cannot be loaded: " + Mix_GetError());
     chunkFailed_ = true;
-    deviceBytes_.clear();
+    deviceSamples_.clear();
   }
   return chunk_;
 }

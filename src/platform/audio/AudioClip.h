@@ -53,7 +53,7 @@ class AudioClip {
   std::string name_;
   std::vector<float> mono_;
   std::vector<std::int16_t> stereo_;
-  std::vector<std::uint8_t> deviceBytes_;  // the chunk's PCM; the chunk only points at it
+  std::vector<std::int16_t> deviceSamples_;  // the chunk's PCM; the chunk only points at it
   Mix_Chunk* chunk_ = nullptr;
   int chunkGeneration_ = 0;
   bool chunkFailed_ = false;  // logged once per generation

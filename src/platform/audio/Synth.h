@@ -1,5 +1,4 @@
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,11 +20,16 @@ class Synth {
   enum class Wave { Sine, Triangle, Square, Noise };
 
   /// Amplitude envelope; times in seconds (at least 1 ms each), sustain a level from 0 to 1.
-  /// The attack rises linearly, decay and release fall exponentially, reaching -60 dB in their time.
+  /// The attack rises linearly; decay (towards the sustain level) and release fall
+  /// exponentially, covering 60 dB in their time.
   struct Envelope {
+    /// Seconds from silence to the peak.
     float attack = 0.005f;
+    /// Seconds in which the level falls from the peak towards the sustain level.
     float decay = 0.1f;
+    /// Level held, relative to the peak, until the note's held time ends.
     float sustain = 0.7f;
+    /// Seconds in which the level falls to silence after the held time.
     float release = 0.1f;
   };
 
@@ -41,8 +45,9 @@ class Synth {
     float sweepTime = 0.1f;
     /// Offset from `frequency` in cents (1/100 semitone), to thicken doubled voices.
     float detuneCents = 0;
-    /// Vibrato rate in Hz and depth in cents; 0 depth is none.
+    /// Vibrato rate in Hz.
     float vibratoHz = 5;
+    /// Vibrato depth in cents; 0 is none.
     float vibratoCents = 0;
     /// Detune in cents by which the voices of a chord spread around their pitches (the first
     /// stays in tune); each voice also gets a slightly different vibrato rate, so chords shimmer.
@@ -66,9 +71,13 @@ class Synth {
   /// A note of a sequence: start and length in beats, the pitch as a MIDI number (60 middle C,
   /// 69 the A of 440 Hz), and a velocity that scales the tone's gain.
   struct Note {
+    /// Start, in beats from the sequence's start.
     float beat = 0;
+    /// Held time in beats; the tone's release follows.
     float beats = 1;
+    /// Pitch as a MIDI note number.
     int midi = 60;
+    /// Loudness factor on the tone's gain.
     float velocity = 1;
   };
 
@@ -79,8 +88,9 @@ class Synth {
   /// Pitch in Hz of a MIDI note number.
   static float MidiToHz(int midi);
 
-  /// Adds `tone` starting at `startSeconds` (negative values read as 0). On a plain tape the
-  /// part past the end is cut off.
+  /// Adds `tone` starting at `startSeconds` (negative values read as 0); it ends after its
+  /// release or once a sustain-less sound has fallen by 60 dB. On a plain tape the part past
+  /// the end is cut off.
   void AddTone(const Tone& tone, float startSeconds);
   /// Plays `notes` with `tone` at `bpm` beats per minute, from `startSeconds`: each note sets
   /// the pitch (a glide keeps its ratio), the held time and the gain. Notes that start together
@@ -95,7 +105,8 @@ class Synth {
   /// One-pole high-pass over the whole tape, cutoff in Hz; removes DC offset and rumble.
   void HighPass(float cutoffHz);
   /// Adds echoes `delaySeconds` apart, each `feedback` (below 1) times the one before, the
-  /// first at `wet` times the dry sound. The delay must be shorter than a looping tape.
+  /// first at `wet` times the dry sound. On a looping tape echoes wrap around, and a delay not
+  /// shorter than the tape does nothing.
   void Echo(float delaySeconds, float feedback, float wet);
   /// Multiplies every sample.
   void Gain(float factor);
@@ -121,8 +132,9 @@ class Synth {
   std::shared_ptr<AudioClip> ToClip(std::string name) &&;
 
  private:
-  /// Runs `step` over every sample in order. On a looping tape the last `settleSeconds` run
-  /// first to warm the filter's state up, so the seam sees the state the tape's end leaves.
+  /// Runs `step` over every sample in order. On a looping tape the `settleSeconds` that lead
+  /// into the start (around the loop as often as needed) run first to warm the filter's state
+  /// up, so the seam sees the state the tape's end leaves.
   template <class Step>
   void RunAround(float settleSeconds, Step step);
 

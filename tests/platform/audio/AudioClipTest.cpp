@@ -76,7 +76,9 @@ TEST(AudioClipTest, WavBytesCarryTheFormatAndTheSamples) {
 }
 
 TEST(AudioClipTest, WriteWavReplacesTheFileOrLogsWhenItCannot) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("orb-audio-wav-" + std::to_string(getpid()));
+  std::string folder = "orb-audio-wav-";
+  folder += std::to_string(getpid());
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / folder;
   std::filesystem::create_directories(dir);
   const std::string path = (dir / "click.wav").string();
   { std::ofstream(path) << "old content that is longer than nothing"; }

@@ -190,7 +190,7 @@ TEST_F(DeviceSourceTest, VolumeReachesTheMixerChannelAtOnce) {
 TEST_F(DeviceSourceTest, ChannelsGrowPastTheMixersDefaultAndAreReusedAfterADestroy) {
   std::vector<AudioSource*> sources;
   for (int i = 0; i < 12; ++i) {
-    sources.push_back(&Source("s" + std::to_string(i)));
+    sources.push_back(&Source(std::to_string(i)));
     sources.back()->SetClip(clip);
   }
   for (AudioSource* s : sources) s->Play();

@@ -2,6 +2,7 @@
 
 #include "content/ContentOptions.h"
 #include "content/MainGameBoard.h"
+#include "content/MainGameScreens.h"
 #include "platform/core/Engine.h"
 
 namespace orb {
@@ -12,6 +13,7 @@ constexpr const char* kFirstScene = "InitScene";
 void BuildMainGame(Engine& engine) {
   const ContentOptions& options = ContentOptions::Get();
   BuildMainGameBoard(engine, options);
+  BuildMainGameScreens(engine, options);
 }
 
 // Until the services and menus land, the first scene hands straight over to its target.

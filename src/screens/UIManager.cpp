@@ -10,6 +10,7 @@
 #include "play/GameManager.h"
 #include "play/ScreenLinks.h"
 #include "screens/PlayScreenFormat.h"
+#include "screens/ScreenFader.h"
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
 #include "services/Save.h"
@@ -41,7 +42,7 @@ void SetLabel(const Ref<Text>& label, std::string text) {
 
 // Every change of scene goes behind the scene's curtain; a scene without one changes at once.
 void LoadBehindCurtain(Engine& engine, const std::string& scene) {
-  if (FaderLink* fader = ScreenLinks::fader.get())
+  if (ScreenFader* fader = ScreenFader::instance.get())
     fader->LoadScene_Async(scene, 0);
   else if (Engine::SceneExists(scene))
     engine.LoadScene(scene);

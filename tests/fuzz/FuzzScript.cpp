@@ -1,0 +1,76 @@
+// Arbitrary bytes as a run script: the parser either names one bad line or gives commands in
+// line order, and the runner plays them through a host that records what it is asked.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "FuzzDataFolder.h"
+#include "app/ScriptRunner.h"
+
+namespace {
+
+using orb::ScriptCommand;
+
+// Counts what the runner asks; the object "button" exists, every other name does not.
+class CountingHost : public orb::RunnerHost {
+ public:
+  long long pointerEvents = 0;
+  void QueuePointer(Pointer, orb::Vec2) override { ++pointerEvents; }
+  std::optional<orb::Vec2> CenterOf(const std::string& name) override {
+    return name == "button" ? std::optional<orb::Vec2>(orb::Vec2{10, 20}) : std::nullopt;
+  }
+  void SetTilt(orb::Vec3) override {}
+  void SetDate(orb::LocalDate) override {}
+  void Screenshot(const std::string&) override {}
+  void PrintState() override {}
+  void AdWatch() override {}
+  void AdClose() override {}
+};
+
+// Frames a command takes by the script language's table.
+long long FramesOf(const ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  switch (c.kind) {
+    case K::Frames: return c.frames;
+    case K::Drag: return c.frames + 2;
+    case K::Tap: return 2;
+    case K::Press: return c.text == "button" ? 2 : 0;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  orb::ScriptParse parse = orb::ParseScript(text);
+
+  long long lines = 1;
+  for (char ch : text) lines += ch == '\n';
+  if (!parse.ok()) {
+    if (parse.errorLine < 1 || parse.errorLine > lines) orb::fuzz::Fail("error line outside the script");
+    if (!parse.commands.empty()) orb::fuzz::Fail("a failed parse kept commands");
+    return 0;
+  }
+  long long expected = 0;
+  int lastLine = 0;
+  bool quits = false;
+  for (const ScriptCommand& c : parse.commands) {
+    if (c.line <= lastLine || c.line > lines) orb::fuzz::Fail("command lines out of order");
+    if (c.frames < 0) orb::fuzz::Fail("negative frame count");
+    lastLine = c.line;
+    if (!quits) expected += FramesOf(c);
+    quits = quits || c.kind == ScriptCommand::Kind::Quit;
+  }
+  if (expected > 200000) return 0;  // long waits are plain counting; keep the run fast
+
+  CountingHost host;
+  orb::ScriptRunner runner(parse.commands);
+  long long frames = 0;
+  while (runner.Step(host)) {
+    if (++frames > expected) orb::fuzz::Fail("the runner ran more frames than the script asks");
+  }
+  if (frames != expected) orb::fuzz::Fail("the runner ran fewer frames than the script asks");
+  return 0;
+}

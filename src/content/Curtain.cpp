@@ -1,0 +1,167 @@
+#include "content/Curtain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/BlockFader.h"
+#include "screens/ScreenFader.h"
+
+namespace orb {
+namespace {
+
+// ---------------------------------------------------------------- emblem art
+
+constexpr int kEmblemSize = 320;
+
+float Smooth(float edge0, float edge1, float x) {
+  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+  return t * t * (3 - 2 * t);
+}
+
+Color Over(Color dst, Color src) {
+  float a = src.a + dst.a * (1 - src.a);
+  if (a <= 0) return {0, 0, 0, 0};
+  auto mix = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
+  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), a};
+}
+
+// One pixel of the emblem, coordinates in pixels of a kEmblemSize square, y down.
+Color EmblemPixel(float px, float py) {
+  const float c = kEmblemSize * 0.5f;
+  const float x = (px - c) / c, y = (py - c) / c;  // -1..1, y down
+  const float aa = 1.5f / c;                          // one and a half pixels of soft edge
+  Color out{0, 0, 0, 0};
+
+  // The ring: a tilted ellipse around the orb. Its back half is drawn first, behind the orb.
+  const float tilt = -0.35f, ct = std::cos(tilt), st = std::sin(tilt);
+  const float rx = x * ct - y * st, ry = x * st + y * ct;
+  const float ringR = std::hypot(rx / 0.96f, ry / 0.30f);
+  const float ringEdge = std::fabs(ringR - 1) * 0.30f;  // roughly a distance in units
+  const float ringAlpha = 1 - Smooth(0.035f, 0.035f + aa, ringEdge);
+  const Color ring = Color::Lerp(brand::kGold, Color{1, 1, 1, 1}, 0.55f);
+  if (ry < 0) out = Over(out, ring.WithAlpha(ringAlpha * 0.9f));
+
+  // The orb: gold, lit from the upper left, with a darker rim and a soft highlight.
+  const float r = std::hypot(x, y);
+  const float orbR = 0.62f;
+  const float orbAlpha = 1 - Smooth(orbR - aa, orbR, r);
+  if (orbAlpha > 0) {
+    float light = std::clamp(1 - std::hypot(x + 0.22f, y + 0.25f) / (orbR * 1.5f), 0.f, 1.f);
+    Color body = Color::Lerp(brand::kGoldDeep, brand::kGold, light);
+    body = Color::Lerp(body, Color::FromHex("#FFF1B8"), light * light * light * 0.7f);
+    float rim = Smooth(orbR * 0.78f, orbR, r);
+    body = Color::Lerp(body, Color::FromHex("#B85E0E"), rim * 0.45f);
+    out = Over(out, body.WithAlpha(orbAlpha));
+    float spec = 1 - Smooth(0.04f, 0.13f, std::hypot(x + 0.24f, y + 0.30f));
+    out = Over(out, Color{1, 1, 1, 0.85f * spec * orbAlpha});
+  }
+
+  // The ring's front half, over the orb.
+  if (ry >= 0) out = Over(out, ring.WithAlpha(ringAlpha));
+  return out;
+}
+
+// ---------------------------------------------------------------- curtain parts
+
+GameObject& Element(Engine& engine, const std::string& name, Transform& parent) {
+  GameObject& o = engine.CreateObject(name, &parent);
+  o.AddComponent<RectTransform>();
+  return o;
+}
+
+RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
+
+// Decoration of a block: it must never take the pointer away from the block itself.
+Image& Decor(GameObject& o) {
+  Image& image = o.AddComponent<Image>();
+  image.raycastTarget = false;
+  return image;
+}
+
+// One block: its half of the screen in brand indigo, shaded away from the seam, with a gold
+// stripe along the seam and its half of the emblem sitting on it.
+RectTransform& MakeBlock(Engine& engine, Transform& canvas, bool upper) {
+  GameObject& block = Element(engine, upper ? "block_up" : "block_down", canvas);
+  Rt(block).StretchBetween(upper ? Vec2{0, 0.5f} : Vec2{0, 0}, upper ? Vec2{1, 1} : Vec2{1, 0.5f});
+  Image& face = block.AddComponent<Image>();
+  face.color = brand::kIndigo;
+  // Lighter towards the seam, darker towards the screen edge.
+  face.gradient = upper ? -0.35f : 0.35f;
+
+  const Vec2 seam = upper ? Vec2{0.5f, 0} : Vec2{0.5f, 1};
+  GameObject& stripe = Element(engine, upper ? "block_up_Seam" : "block_down_Seam", block.transform());
+  Rt(stripe).StretchBetween({0, seam.y}, {1, seam.y}, 0, upper ? 0 : -5, 0, upper ? -5 : 0);
+  Decor(stripe).color = brand::kGold;
+
+  GameObject& emblem = Element(engine, upper ? "block_up_Emblem" : "block_down_Emblem", block.transform());
+  RectTransform& er = Rt(emblem);
+  er.anchorMin = er.anchorMax = er.pivot = seam;
+  er.sizeDelta = {360, 180};
+  Decor(emblem).texture = BrandEmblem(upper ? EmblemPart::TopHalf : EmblemPart::BottomHalf);
+
+  GameObject& words = Element(engine, upper ? "block_up_Title" : "block_down_Tagline", block.transform());
+  RectTransform& wr = Rt(words);
+  wr.anchorMin = wr.anchorMax = seam;
+  wr.pivot = {0.5f, 0.5f};
+  wr.sizeDelta = {1000, upper ? 170.f : 70.f};
+  wr.offset = {0, upper ? 300.f : -260.f};
+  Text& text = words.AddComponent<Text>();
+  text.bold = true;
+  text.shrinkToFit = true;
+  if (upper) {
+    text.text = "Orblify3D";
+    text.fontSize = 150;
+    text.color = brand::kText;
+    text.shadowColor = Color{0, 0, 0, 0.35f};
+    text.shadowOffset = {0, -6};
+  } else {
+    text.text = "DROP  \u00B7  MERGE  \u00B7  GROW";
+    text.fontSize = 40;
+    text.color = brand::kMuted;
+  }
+  return Rt(block);
+}
+
+}  // namespace
+
+TexturePtr BrandEmblem(EmblemPart part) {
+  static const TexturePtr whole = Texture::Make(kEmblemSize, kEmblemSize, [](int x, int y) {
+    return EmblemPixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+  });
+  static const TexturePtr top = Texture::Make(kEmblemSize, kEmblemSize / 2, [](int x, int y) {
+    return whole->GetPixel(x, y);
+  });
+  static const TexturePtr bottom = Texture::Make(kEmblemSize, kEmblemSize / 2, [](int x, int y) {
+    return whole->GetPixel(x, y + kEmblemSize / 2);
+  });
+  switch (part) {
+    case EmblemPart::TopHalf:
+      return top;
+    case EmblemPart::BottomHalf:
+      return bottom;
+    case EmblemPart::Whole:
+      break;
+  }
+  return whole;
+}
+
+ScreenFader& AddCurtain(Engine& engine) {
+  GameObject& canvasObject = engine.CreateObject("FaderCanvas");
+  Canvas& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.sortingOrder = kCurtainCanvasOrder;
+  auto& blocks = canvasObject.AddComponent<BlockFader>();
+  blocks.FaderCanvas = &canvas;
+  blocks.block_up = &MakeBlock(engine, canvasObject.transform(), true);
+  blocks.block_down = &MakeBlock(engine, canvasObject.transform(), false);
+
+  auto& fader = engine.CreateObject("ScreenFader").AddComponent<ScreenFader>();
+  fader.blockFader = &blocks;
+  fader.awakeBlockFaderIn = true;
+  return fader;
+}
+
+}  // namespace orb

@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/core/Engine.h"
+#include "platform/render/Color.h"
+#include "platform/render/Texture.h"
+
+namespace orb {
+
+class ScreenFader;
+
+/// Draw order of the curtain's overlay: above every screen of the start menu and the play scene.
+inline constexpr int kCurtainCanvasOrder = 100;
+
+/// The brand's colours, shared by the curtain and the start menu.
+namespace brand {
+inline const Color kIndigo = Color::FromHex("#2E3486");
+inline const Color kNight = Color::FromHex("#1B1F4B");
+inline const Color kGold = Color::FromHex("#FFC53D");
+inline const Color kGoldDeep = Color::FromHex("#E8891C");
+inline const Color kInk = Color::FromHex("#4A2E00");
+inline const Color kText = Color::FromHex("#FFFFFF");
+inline const Color kMuted = Color::FromHex("#B9C0F0");
+}  // namespace brand
+
+/// Which part of the brand emblem a texture holds.
+enum class EmblemPart { Whole, TopHalf, BottomHalf };
+
+/// The brand emblem, a glossy gold orb circled by a ring, painted once per run; the halves are
+/// the upper and lower half of the same picture (twice as wide as high), so two of them put
+/// edge to edge make the whole. The same texture on every call.
+TexturePtr BrandEmblem(EmblemPart part);
+
+/// Creates, in the scene being built, the curtain: an overlay (units = its pixels, drawn above
+/// the scene's screens) holding the two blocks, a `BlockFader` over them and a `ScreenFader`
+/// with `awakeBlockFaderIn` set, so the scene starts covered and the curtain opens as it
+/// starts. Each block covers its half of the screen at offset (0, 0), and the two halves of the
+/// brand emblem meet at the seam. Returns the fader, owned by its scene object.
+ScreenFader& AddCurtain(Engine& engine);
+
+}  // namespace orb

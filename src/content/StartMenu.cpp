@@ -1,0 +1,478 @@
+#include "content/StartMenu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "content/Curtain.h"
+#include "content/MainGameBoard.h"
+#include "content/Skins.h"
+#include "platform/physics3d/BoxCollider.h"
+#include "platform/physics3d/Rigidbody.h"
+#include "platform/physics3d/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SphereModel.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "screens/ResetAllData.h"
+#include "screens/StartManager.h"
+#include "services/BannerAdsManager.h"
+#include "services/Save.h"
+
+namespace orb {
+namespace {
+
+constexpr float kCameraSize = 5;
+// Deep enough along z that no orb slips past a wall.
+constexpr float kWallDepth = 4;
+
+namespace theme {
+const Color kScrim{0.03f, 0.04f, 0.10f, 0.70f};
+const Color kCard = Color::FromHex("#30367A");
+const Color kCardEdge{1, 1, 1, 0.10f};
+const Color kChip{0.08f, 0.09f, 0.22f, 0.60f};
+const Color kShadow{0, 0, 0, 0.35f};
+const Color kTextShadow{0, 0, 0, 0.40f};
+const Color kSoundOn = Color::FromHex("#4F8CFF");
+const Color kSoundOff = Color::FromHex("#5D6488");
+const Color kQuit = Color::FromHex("#FF6F7D");
+}  // namespace theme
+
+// ---------------------------------------------------------------- icon art
+
+float Smooth(float edge0, float edge1, float x) {
+  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+  return t * t * (3 - 2 * t);
+}
+
+Color Over(Color dst, Color src) {
+  float a = src.a + dst.a * (1 - src.a);
+  if (a <= 0) return {0, 0, 0, 0};
+  auto mix = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
+  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), a};
+}
+
+// Distance from p to the segment ab.
+float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
+  Vec2 ab = b - a, ap = p - a;
+  float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.f, 1.f);
+  return (ap - ab * t).Length();
+}
+
+// Signed distance to a convex polygon given clockwise in a y-down frame (negative inside).
+float ConvexDistance(Vec2 p, std::initializer_list<Vec2> points) {
+  const Vec2* v = points.begin();
+  size_t n = points.size();
+  float d = -1e9f;
+  for (size_t i = 0; i < n; ++i) {
+    Vec2 a = v[i], b = v[(i + 1) % n];
+    Vec2 e = b - a;
+    float len = e.Length();
+    // Outward normal of a clockwise edge in a y-down frame.
+    Vec2 normal{-e.y / len, e.x / len};
+    Vec2 ap = p - a;
+    d = std::max(d, ap.x * normal.x + ap.y * normal.y);
+  }
+  return d;
+}
+
+// Glyph coverage at a point of the -1..1 square (y down): 0 outside, 1 inside.
+using Glyph = std::function<float(Vec2 p, float aa)>;
+
+float Speaker(Vec2 p, float aa) {
+  float body = ConvexDistance(p, {{-0.50f, -0.20f}, {-0.22f, -0.20f}, {-0.22f, 0.20f}, {-0.50f, 0.20f}});
+  float cone = ConvexDistance(p, {{-0.26f, -0.20f}, {0.06f, -0.48f}, {0.06f, 0.48f}, {-0.26f, 0.20f}});
+  float d = std::min(body, cone);
+  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
+}
+
+float SpeakerOn(Vec2 p, float aa) {
+  float cover = Speaker(p, aa);
+  const Vec2 c{0.06f, 0};
+  Vec2 q = p - c;
+  float angle = std::atan2(q.y, q.x);
+  if (std::fabs(angle) < 0.85f && q.x > 0) {
+    float r = q.Length();
+    for (float radius : {0.26f, 0.46f}) {
+      float d = std::fabs(r - radius) - 0.065f;
+      cover = std::max(cover, 1 - Smooth(-aa * 0.5f, aa * 0.5f, d));
+    }
+  }
+  return cover;
+}
+
+float SpeakerOff(Vec2 p, float aa) {
+  float cover = Speaker(p, aa);
+  const Vec2 c{0.40f, 0};
+  const float h = 0.17f;
+  float d = std::min(SegmentDistance(p, {c.x - h, c.y - h}, {c.x + h, c.y + h}),
+                     SegmentDistance(p, {c.x - h, c.y + h}, {c.x + h, c.y - h})) -
+            0.065f;
+  return std::max(cover, 1 - Smooth(-aa * 0.5f, aa * 0.5f, d));
+}
+
+float Power(Vec2 p, float aa) {
+  float r = p.Length();
+  float ring = std::fabs(r - 0.42f) - 0.075f;
+  // The ring opens at the top (y down: negative y), where the bar stands.
+  float angleFromUp = std::atan2(p.x, -p.y);
+  if (std::fabs(angleFromUp) < 0.62f) ring = 1;
+  float bar = SegmentDistance(p, {0, -0.56f}, {0, -0.10f}) - 0.075f;
+  float d = std::min(ring, bar);
+  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
+}
+
+float Play(Vec2 p, float aa) {
+  float d = ConvexDistance(p, {{-0.30f, -0.46f}, {0.52f, 0.0f}, {-0.30f, 0.46f}});
+  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
+}
+
+// A square icon face: a vertical gradient of `face` with a white glyph and its soft shadow.
+// The button's rounded corners turn the square into a disc.
+TexturePtr IconFace(Color face, const Glyph& glyph, float glyphScale) {
+  constexpr int kSize = 192;
+  return Texture::Make(kSize, kSize, [face, glyph, glyphScale](int x, int y) {
+    const float c = kSize * 0.5f;
+    Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
+    const float aa = 2.f / kSize / glyphScale;
+    float t = static_cast<float>(y) / kSize;
+    Color out = Color::Lerp(face * 1.12f, face * 0.86f, t);
+    out.a = 1;
+    float shadow = glyph(Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3);
+    out = Over(out, Color{0, 0, 0, 0.22f * shadow});
+    out = Over(out, Color{1, 1, 1, glyph(p * (1 / glyphScale), aa)});
+    return out;
+  });
+}
+
+// A white disc holding a glyph in `ink`, on transparent ground.
+TexturePtr GlyphDisc(Color ink, const Glyph& glyph) {
+  constexpr int kSize = 160;
+  return Texture::Make(kSize, kSize, [ink, glyph](int x, int y) {
+    const float c = kSize * 0.5f;
+    Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
+    const float aa = 2.f / kSize;
+    float disc = 1 - Smooth(0.98f - aa, 0.98f, p.Length());
+    Color out{1, 1, 1, disc};
+    out = Over(out, ink.WithAlpha(disc * glyph(p * (1 / 0.55f), aa / 0.55f)));
+    return out;
+  });
+}
+
+// ---------------------------------------------------------------- widget builders
+
+GameObject& Element(Engine& engine, const std::string& name, Transform& parent) {
+  GameObject& o = engine.CreateObject(name, &parent);
+  o.AddComponent<RectTransform>();
+  return o;
+}
+
+RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
+
+// Places an element by its centre, `at` reference units from the anchor point of the parent.
+void PlaceCentre(GameObject& o, Vec2 anchor, Vec2 at, Vec2 size) {
+  RectTransform& r = Rt(o);
+  r.anchorMin = r.anchorMax = anchor;
+  r.pivot = {0.5f, 0.5f};
+  r.sizeDelta = size;
+  r.offset = at;
+}
+
+Text& AddLabel(GameObject& o, const std::string& text, float size, Color color, bool bold) {
+  auto& t = o.AddComponent<Text>();
+  t.text = text;
+  t.fontSize = size;
+  t.color = color;
+  t.bold = bold;
+  return t;
+}
+
+Image& Face(GameObject& o, Color color, float radius) {
+  auto& image = o.AddComponent<Image>();
+  image.color = color;
+  image.cornerRadius = radius;
+  image.gradient = 0.18f;
+  image.outlineWidth = 3;
+  image.outlineColor = Color{1, 1, 1, 0.18f};
+  image.shadowColor = theme::kShadow;
+  image.shadowOffset = {0, -10};
+  image.shadowBlur = 26;
+  return image;
+}
+
+// A rounded button with a centred bold label.
+Button& PillButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor, Vec2 at, Vec2 size,
+                   Color face, const std::string& label, Color labelColor, float fontSize) {
+  GameObject& o = Element(engine, name, parent);
+  PlaceCentre(o, anchor, at, size);
+  Face(o, face, size.y * 0.5f);
+  auto& button = o.AddComponent<Button>();
+  GameObject& text = Element(engine, name + "_Label", o.transform());
+  Rt(text).StretchBetween({0, 0}, {1, 1}, 30, 0, 30, 0);
+  Text& t = AddLabel(text, label, fontSize, labelColor, true);
+  t.shrinkToFit = true;
+  t.shadowColor = labelColor.r > 0.5f ? theme::kTextShadow : Color{0, 0, 0, 0};
+  return button;
+}
+
+// A round button whose whole face is a painted icon texture.
+Button& IconButton(Engine& engine, const std::string& name, Transform& parent, Vec2 at, float size,
+                   TexturePtr icon) {
+  GameObject& o = Element(engine, name, parent);
+  PlaceCentre(o, {0.5f, 0.5f}, at, {size, size});
+  Image& face = Face(o, Color{1, 1, 1, 1}, size * 0.5f);
+  face.gradient = 0;
+  face.texture = std::move(icon);
+  return o.AddComponent<Button>();
+}
+
+// A text that acts as a button (the quiet choice of a prompt).
+Button& TextButton(Engine& engine, const std::string& name, Transform& parent, Vec2 at, Vec2 size,
+                   const std::string& label) {
+  GameObject& o = Element(engine, name, parent);
+  PlaceCentre(o, {0.5f, 1}, at, size);
+  Text& t = AddLabel(o, label, 46, brand::kMuted, true);
+  t.raycastTarget = true;
+  return o.AddComponent<Button>();
+}
+
+// ---------------------------------------------------------------- the decorative box
+
+// The walls hang off the view's edges: the side walls down from a top corner, the floor below
+// its origin and the ceiling above it. The floor and ceiling are two units wide before the
+// controller stretches them by the view height, so they span a landscape view as well.
+enum class WallSide { Left, Right, Floor, Ceiling };
+
+PrefabRef MakeWall(WallSide side) {
+  auto p = std::make_shared<Prefab>();
+  const char* names[] = {"Wall_L_3D", "Wall_R_3D", "Wall_D_3D", "Wall_U_3D"};
+  p->name = names[static_cast<int>(side)];
+  p->build = [side](GameObject& root) {
+    switch (side) {
+      case WallSide::Left:
+        root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth}).SetCenter({-0.5f, -0.5f, 0});
+        break;
+      case WallSide::Right:
+        root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth}).SetCenter({0.5f, -0.5f, 0});
+        break;
+      case WallSide::Floor:
+        root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth}).SetCenter({0, -0.5f, 0});
+        break;
+      case WallSide::Ceiling:
+        root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth}).SetCenter({0, 0.5f, 0});
+        break;
+    }
+  };
+  return p;
+}
+
+// Orbs of the first 3D skin, big ones first, spread over the upper part of the view. They fall
+// and pile up once the controller switches them on, then roll wherever the phone tilts.
+GameObject& MakeFruits(Engine& engine) {
+  GameObject& fruits = engine.CreateObject("Fruits");
+  struct Orb {
+    int level;
+    float x, y;
+  };
+  const Orb orbs[] = {{7, -1.3f, 3.6f}, {6, 1.4f, 3.9f},  {5, 0.1f, 2.4f},  {5, -1.9f, 1.6f}, {4, 1.9f, 1.9f},
+                      {4, -0.6f, 0.9f}, {3, 0.9f, 0.6f},  {3, 2.1f, 0.2f},  {2, -2.1f, 0.0f}, {2, -0.2f, -0.4f},
+                      {1, 1.2f, -0.9f}, {1, -1.2f, -1.0f}, {0, 0.4f, -1.6f}, {0, -0.6f, -1.9f}, {6, -0.2f, 5.6f},
+                      {2, 1.8f, -1.7f}};
+  int index = 0;
+  for (const Orb& orb : orbs) {
+    GameObject& o = engine.CreateObject("Fruit_" + std::to_string(index++), &fruits.transform());
+    o.transform().SetLocalPosition({orb.x, orb.y, 0});
+    o.transform().SetLocalRotation(Quat::Euler(orb.x * 40, orb.y * 55, orb.level * 30.f));
+    const float r = ItemRadius(orb.level);
+    auto& body = o.AddComponent<Rigidbody>();
+    body.SetMass(r * r * 4);
+    body.SetFreezePositionZ(true);
+    auto& collider = o.AddComponent<SphereCollider>(r);
+    collider.SetRestitution(0.25f);
+    collider.SetFriction(0.4f);
+    GameObject& model = engine.CreateObject("Model", &o.transform());
+    auto& sphere = model.AddComponent<SphereModel>();
+    sphere.radius = r;
+    sphere.texture = Skins::SphereTexture(0, orb.level, Skins::Paint::Now);
+  }
+  fruits.SetActive(false);
+  return fruits;
+}
+
+void MakeCameraAndBackdrop(Engine& engine) {
+  auto& cameraObject = engine.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetPosition({0, 0, -10});
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.orthographicSize = kCameraSize;
+  camera.backgroundColor = Color::FromHex("#23284A");
+
+  auto& backdrop = engine.CreateObject("Backdrop");
+  backdrop.transform().SetPosition({0, 0, 20});
+  auto& sprite = backdrop.AddComponent<SpriteRenderer>();
+  sprite.sprite = Skins::Backdrop();
+  // Wide enough for a landscape window as well.
+  sprite.size = {kCameraSize * 8, kCameraSize * 2};
+  sprite.sortingOrder = -100;
+}
+
+// ---------------------------------------------------------------- the menu
+
+void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
+  // Logo: the brand emblem over the word mark.
+  GameObject& emblem = Element(engine, "Logo_Emblem", canvas);
+  PlaceCentre(emblem, {0.5f, 1}, {0, -270}, {300, 300});
+  Image& emblemImage = emblem.AddComponent<Image>();
+  emblemImage.texture = BrandEmblem(EmblemPart::Whole);
+  emblemImage.raycastTarget = false;
+
+  GameObject& title = Element(engine, "Logo_Title", canvas);
+  PlaceCentre(title, {0.5f, 1}, {0, -500}, {1000, 190});
+  Text& titleText = AddLabel(title, "Orblify3D", 156, brand::kText, true);
+  titleText.shrinkToFit = true;
+  titleText.outlineWidth = 6;
+  titleText.outlineColor = brand::kNight;
+  titleText.shadowColor = Color{0, 0, 0, 0.45f};
+  titleText.shadowOffset = {0, -9};
+
+  // Best score chip.
+  GameObject& chip = Element(engine, "BestScoreChip", canvas);
+  PlaceCentre(chip, {0.5f, 1}, {0, -680}, {660, 112});
+  Image& chipFace = chip.AddComponent<Image>();
+  chipFace.color = theme::kChip;
+  chipFace.cornerRadius = 56;
+  chipFace.outlineWidth = 2;
+  chipFace.outlineColor = theme::kCardEdge;
+  chipFace.raycastTarget = false;
+  GameObject& best = Element(engine, "text_BestScore", chip.transform());
+  Rt(best).StretchBetween({0, 0}, {1, 1}, 40, 0, 40, 0);
+  Text& bestText = AddLabel(best, "BestScore:  0", 52, brand::kGold, true);
+  bestText.shrinkToFit = true;
+  bestText.shadowColor = theme::kTextShadow;
+
+  // Start: a gold pill whose first child is the play disc. Both are authored disabled; the
+  // controller enables them 0.8 s after the scene starts.
+  GameObject& start = Element(engine, "button_Start", canvas);
+  PlaceCentre(start, {0.5f, 0.5f}, {0, -40}, {660, 200});
+  Face(start, brand::kGold, 100);
+  Button& startButton = start.AddComponent<Button>();
+  startButton.interactable = false;
+  GameObject& disc = Element(engine, "button_Start_Icon", start.transform());
+  PlaceCentre(disc, {0, 0.5f}, {104, 0}, {148, 148});
+  Image& discImage = disc.AddComponent<Image>();
+  discImage.texture = GlyphDisc(brand::kGoldDeep, Play);
+  // Only a look: presses on the disc reach the start button under it.
+  discImage.raycastTarget = false;
+  disc.AddComponent<Button>().interactable = false;
+  GameObject& startLabel = Element(engine, "button_Start_Label", start.transform());
+  Rt(startLabel).StretchBetween({0, 0}, {1, 1}, 190, 0, 60, 0);
+  AddLabel(startLabel, "PLAY", 92, brand::kInk, true).shrinkToFit = true;
+
+  // Sound switch and quit, side by side below start.
+  TexturePtr soundOn = IconFace(theme::kSoundOn, SpeakerOn, 0.62f);
+  TexturePtr soundOff = IconFace(theme::kSoundOff, SpeakerOff, 0.62f);
+  Button& sound = IconButton(engine, "button_Sound", canvas, {-130, -300}, 170, soundOn);
+  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -300}, 170, IconFace(theme::kQuit, Power, 0.62f));
+
+  menu.button_Start = &startButton;
+  menu.button_Sound = &sound;
+  menu.button_Quit = &quit;
+  menu.text_BestScore = &bestText;
+  menu.sprite_Sound_On = soundOn;
+  menu.sprite_Sound_Off = soundOff;
+}
+
+// A full-screen prompt that takes every pointer event beneath it: title, stars, a line of text,
+// the rate button and a quiet way out.
+struct Prompt {
+  GameObject* panel = nullptr;
+  Button* rate = nullptr;
+  Button* no = nullptr;
+};
+
+Prompt BuildPrompt(Engine& engine, Transform& canvas, const std::string& name, const std::string& title,
+                   const std::string& body, const std::string& rateName, const std::string& rateLabel,
+                   const std::string& noName, const std::string& noLabel) {
+  GameObject& panel = Element(engine, name, canvas);
+  Rt(panel).StretchToParent();
+  panel.AddComponent<Image>().color = theme::kScrim;
+
+  GameObject& card = Element(engine, name + "_Card", panel.transform());
+  PlaceCentre(card, {0.5f, 0.5f}, {0, 0}, {860, 940});
+  Image& cardFace = card.AddComponent<Image>();
+  cardFace.color = theme::kCard;
+  cardFace.cornerRadius = 64;
+  cardFace.gradient = 0.14f;
+  cardFace.outlineWidth = 3;
+  cardFace.outlineColor = theme::kCardEdge;
+  cardFace.shadowColor = Color{0, 0, 0, 0.5f};
+  cardFace.shadowOffset = {0, -18};
+  cardFace.shadowBlur = 60;
+
+  auto line = [&](const std::string& lineName, float y, Vec2 size, const std::string& text, float fontSize,
+                  Color color, bool bold) -> Text& {
+    GameObject& o = Element(engine, lineName, card.transform());
+    PlaceCentre(o, {0.5f, 1}, {0, -y}, size);
+    Text& t = AddLabel(o, text, fontSize, color, bold);
+    t.shadowColor = bold ? theme::kTextShadow : Color{0, 0, 0, 0};
+    return t;
+  };
+  line(name + "_Title", 130, {760, 110}, title, 66, brand::kText, true).shrinkToFit = true;
+  Text& stars = line(name + "_Stars", 270, {700, 120}, "\u2605\u2605\u2605\u2605\u2605", 96, brand::kGold, false);
+  stars.shadowColor = Color{0, 0, 0, 0.3f};
+  line(name + "_Body", 440, {720, 180}, body, 42, brand::kMuted, false).wrap = true;
+
+  Prompt prompt;
+  prompt.panel = &panel;
+  prompt.rate = &PillButton(engine, rateName, card.transform(), {0.5f, 1}, {0, -650}, {640, 150}, brand::kGold,
+                            rateLabel, brand::kInk, 56);
+  prompt.no = &TextButton(engine, noName, card.transform(), {0, -818}, {460, 100}, noLabel);
+  panel.SetActive(false);
+  return prompt;
+}
+
+}  // namespace
+
+void BuildStartMenu(Engine& engine) {
+  MakeCameraAndBackdrop(engine);
+  GameObject& fruits = MakeFruits(engine);
+
+  GameObject& canvasObject = engine.CreateObject("MenuCanvas");
+  Canvas& canvas = canvasObject.AddComponent<Canvas>();
+  canvas.sortingOrder = kMenuCanvasOrder;
+  Transform& root = canvasObject.transform();
+
+  auto& menu = engine.CreateObject("StartManager").AddComponent<StartManager>();
+  menu.Fruits = &fruits;
+  menu.Wall_L_3D = MakeWall(WallSide::Left);
+  menu.Wall_R_3D = MakeWall(WallSide::Right);
+  menu.Wall_D_3D = MakeWall(WallSide::Floor);
+  menu.Wall_U_3D = MakeWall(WallSide::Ceiling);
+  BuildMenu(engine, root, menu);
+
+  Prompt rate = BuildPrompt(engine, root, "Rate_Menu", "Enjoying Orblify3D?",
+                            "Your rating helps other players find the game. It only takes a moment.",
+                            "button_Rate", "\u2605  RATE NOW", "button_No", "Not now");
+  menu.Rate_Menu = rate.panel;
+  menu.button_Rate = rate.rate;
+  menu.button_No = rate.no;
+  Prompt quit = BuildPrompt(engine, root, "Rate_Menu_Quit", "Leaving already?",
+                            "If you enjoy the game, a quick rating before you go means a lot to us.",
+                            "button_Rate_Quit", "\u2605  RATE & QUIT", "button_No_Quit", "Just quit");
+  menu.Rate_Menu_Quit = quit.panel;
+  menu.button_Rate_Quit = quit.rate;
+  menu.button_No_Quit = quit.no;
+
+  engine.CreateObject("BannerAdsManager").AddComponent<BannerAdsManager>().TEST_ADS = true;
+  engine.CreateObject("Save").AddComponent<Save>();
+  engine.CreateObject("ResetAllData").AddComponent<ResetAllData>();
+  AddCurtain(engine);
+}
+
+}  // namespace orb

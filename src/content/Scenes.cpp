@@ -1,8 +1,10 @@
 #include "content/Scenes.h"
 
 #include "content/ContentOptions.h"
+#include "content/FirstScene.h"
 #include "content/MainGameBoard.h"
 #include "content/MainGameScreens.h"
+#include "content/StartMenu.h"
 #include "platform/core/Engine.h"
 
 namespace orb {
@@ -16,18 +18,11 @@ void BuildMainGame(Engine& engine) {
   BuildMainGameScreens(engine, options);
 }
 
-// Until the services and menus land, the first scene hands straight over to its target.
-class HandOver : public Behaviour {
- public:
-  void Start() override { gameObject().engine().LoadScene(ContentOptions::Get().firstTarget); }
-};
-
-void BuildFirstScene(Engine& engine) { engine.CreateObject("InitScene_Start").AddComponent<HandOver>(); }
-
 }  // namespace
 
 void RegisterGameScenes() {
   Engine::RegisterScene(kFirstScene, BuildFirstScene);
+  Engine::RegisterScene("StartMenu", BuildStartMenu);
   Engine::RegisterScene("MainGame", BuildMainGame);
 }
 

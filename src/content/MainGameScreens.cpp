@@ -1,5 +1,6 @@
 #include "content/MainGameScreens.h"
 
+#include "content/Curtain.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Color.h"
 #include "platform/render/ParticleBurst.h"
@@ -521,6 +522,7 @@ void BuildMainGameScreens(Engine& engine, const ContentOptions& /*options*/) {
 
   BuildPopups(engine);
   engine.CreateObject("Save").AddComponent<Save>();
+  AddCurtain(engine);
 }
 
 }  // namespace orb

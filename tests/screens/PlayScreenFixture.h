@@ -61,8 +61,8 @@ class PlayScreenFixture : public ::testing::Test {
   }
 
   /// Builds the services (audio with the click clip, ads answering at once), then the play
-  /// scene, and runs its first frame.
-  void Load(std::uint64_t seed = 11) {
+  /// scene, runs its first frame and, when asked, waits for its curtain to open.
+  void Load(bool openCurtain = true, std::uint64_t seed = 11) {
     engine.emplace();
     engine->SeedRandom(seed);
     Engine::RegisterScene(kServicesScene, [](Engine& e) {
@@ -84,6 +84,7 @@ class PlayScreenFixture : public ::testing::Test {
     Step();
     // Every second start of the play scene asks for a full-screen ad; it is closed at once.
     if (engine->System<ads::AdOverlay>().CloseNow()) Step(2);
+    if (openCurtain) WaitForCurtain();
     AudioManager::TakePlayedClipNames();
   }
 
@@ -111,8 +112,17 @@ class PlayScreenFixture : public ::testing::Test {
     Step();
   }
 
-  /// Stands in for the curtain's end action where the scene has no curtain yet.
-  void CurtainOpened() { ui().button_Setting->interactable = true; }
+  /// Runs frames until the scene's curtain has opened, which enables the settings button;
+  /// returns the frames it took.
+  int WaitForCurtain() {
+    int frames = 0;
+    while (!ui().button_Setting->interactable && frames < 600) {
+      Step();
+      ++frames;
+    }
+    EXPECT_TRUE(ui().button_Setting->interactable) << "the curtain never opened";
+    return frames;
+  }
 
   /// A copy of the level's 3D item held at rest at `pos`, appended to the board list.
   BallItem& AddRestingItem(int level, Vec3 pos) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "PlayScreenFixture.h"
+#include "content/Scenes.h"
+#include "screens/ScreenFader.h"
 
 namespace orb::screens_test {
 namespace {
@@ -12,7 +14,6 @@ using PlayScreenMenu = PlayScreenFixture;
 
 TEST_F(PlayScreenMenu, SettingsPauseAndCloseOrContinueResume) {
   Load();
-  CurtainOpened();
   for (const char* leave : {"button_SettingMenu_Close", "button_SettingMenu_Continue"}) {
     Press("button_Setting");
     EXPECT_TRUE(Shown(ui().SettingMenu)) << leave;
@@ -31,12 +32,13 @@ TEST_F(PlayScreenMenu, SettingsPauseAndCloseOrContinueResume) {
   }
 }
 
-TEST_F(PlayScreenMenu, TheDisabledSettingsButtonIgnoresPresses) {
-  Load();
+TEST_F(PlayScreenMenu, TheSettingsButtonWaitsForTheCurtainToOpen) {
+  Load(/*openCurtain=*/false);
+  EXPECT_FALSE(ui().button_Setting->interactable);
+  // The curtain takes a while to part; only its end action enables the button.
+  EXPECT_GT(WaitForCurtain(), 30);
   Press("button_Setting");
-  EXPECT_FALSE(Shown(ui().SettingMenu));
-  EXPECT_EQ(engine->timeScale(), 1);
-  EXPECT_TRUE(AudioManager::TakePlayedClipNames().empty());
+  EXPECT_TRUE(Shown(ui().SettingMenu));
 }
 
 // Leaving a paused screen for another scene sets normal speed in the same press, so the curtain
@@ -44,7 +46,6 @@ TEST_F(PlayScreenMenu, TheDisabledSettingsButtonIgnoresPresses) {
 TEST_F(PlayScreenMenu, RestartFromEitherPausedScreenReloadsTheSceneAtNormalSpeed) {
   for (const bool fromEndScreen : {false, true}) {
     Load();
-    CurtainOpened();
     if (fromEndScreen) {
       gm().GameState = GameManager::_gameState::DEAD;
       Step();
@@ -59,8 +60,9 @@ TEST_F(PlayScreenMenu, RestartFromEitherPausedScreenReloadsTheSceneAtNormalSpeed
     if (!fromEndScreen) {
       EXPECT_FALSE(Shown(ui().SettingMenu));
     }
-    // The play scene is built again with a fresh controller, its settings button disabled.
-    for (int i = 0; i < 300 && old; ++i) Step();
+    // Behind the curtain the play scene is built again with a fresh controller, whose settings
+    // button stays disabled until the new curtain has opened.
+    for (int i = 0; i < 600 && old; ++i) Step();
     EXPECT_FALSE(old) << fromEndScreen;
     Step();  // the new scene's start
     if (engine->System<ads::AdOverlay>().CloseNow()) Step(2);
@@ -68,17 +70,30 @@ TEST_F(PlayScreenMenu, RestartFromEitherPausedScreenReloadsTheSceneAtNormalSpeed
     EXPECT_FALSE(ui().button_Setting->interactable);
     EXPECT_FALSE(ui().gameOverShown());
     EXPECT_EQ(gm().GameState, GameManager::_gameState::PLAY);
+    EXPECT_GT(WaitForCurtain(), 30);
   }
 }
 
-TEST_F(PlayScreenMenu, HomeSetsNormalSpeedInTheSamePress) {
+TEST_F(PlayScreenMenu, HomeGoesToTheStartMenuBehindTheCurtainAtNormalSpeed) {
+  RegisterGameScenes();
   Load();
-  CurtainOpened();
   Press("button_Setting");
   ASSERT_EQ(engine->timeScale(), 0);
   Press("button_SettingMenu_Home");
   EXPECT_EQ(engine->timeScale(), 1);
   EXPECT_EQ(AudioManager::TakePlayedClipNames().size(), 2u);
+  ASSERT_NE(ScreenFader::instance.get(), nullptr);
+  EXPECT_TRUE(ScreenFader::instance->isLoading());
+  // The menu stays until the start menu replaces the play scene.
+  int frames = 0;
+  for (; frames < 600 && engine->activeSceneName() != "StartMenu"; ++frames) {
+    if (UIManager::instance) {
+      EXPECT_TRUE(Shown(ui().SettingMenu));
+    }
+    Step();
+  }
+  EXPECT_EQ(engine->activeSceneName(), "StartMenu");
+  EXPECT_GT(frames, 10);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "play/ScreenLinks.h"
+#include "screens/ScreenFader.h"
 #include "screens/TextPopupManager.h"
 #include "services/BannerAdsManager.h"
 #include "services/Save.h"
@@ -63,7 +64,7 @@ TEST_F(PlayScreenSetup, EveryWidgetObjectCarriesItsFieldsName) {
 }
 
 TEST_F(PlayScreenSetup, StartsPlayingWithPanelsGlowAndEffectHiddenAndSettingsDisabled) {
-  Load();
+  Load(/*openCurtain=*/false);
   UIManager& u = ui();
   EXPECT_FALSE(Shown(u.WatchAds_Menu));
   EXPECT_FALSE(Shown(u.endMenu));
@@ -84,6 +85,7 @@ TEST_F(PlayScreenSetup, StartsPlayingWithPanelsGlowAndEffectHiddenAndSettingsDis
   // The scene stores the best score through its own Save; the play scene shows no banner.
   EXPECT_NE(Save::instance.get(), nullptr);
   EXPECT_EQ(engine->FindComponent<BannerAdsManager>(), nullptr);
+  EXPECT_NE(ScreenFader::instance.get(), nullptr);
 }
 
 TEST_F(PlayScreenSetup, ScoreTextFollowsTheScoreEveryFrame) {

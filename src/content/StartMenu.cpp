@@ -65,7 +65,7 @@ float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
   return (ap - ab * t).Length();
 }
 
-// Signed distance to a convex polygon given clockwise in a y-down frame (negative inside).
+// Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
 float ConvexDistance(Vec2 p, std::initializer_list<Vec2> points) {
   const Vec2* v = points.begin();
   size_t n = points.size();
@@ -74,8 +74,8 @@ float ConvexDistance(Vec2 p, std::initializer_list<Vec2> points) {
     Vec2 a = v[i], b = v[(i + 1) % n];
     Vec2 e = b - a;
     float len = e.Length();
-    // Outward normal of a clockwise edge in a y-down frame.
-    Vec2 normal{-e.y / len, e.x / len};
+    // Outward normal of an edge that runs clockwise on screen.
+    Vec2 normal{e.y / len, -e.x / len};
     Vec2 ap = p - a;
     d = std::max(d, ap.x * normal.x + ap.y * normal.y);
   }
@@ -160,7 +160,7 @@ TexturePtr GlyphDisc(Color ink, const Glyph& glyph) {
     const float aa = 2.f / kSize;
     float disc = 1 - Smooth(0.98f - aa, 0.98f, p.Length());
     Color out{1, 1, 1, disc};
-    out = Over(out, ink.WithAlpha(disc * glyph(p * (1 / 0.55f), aa / 0.55f)));
+    out = Over(out, ink.WithAlpha(disc * glyph(p * (1 / 0.75f), aa / 0.75f)));
     return out;
   });
 }
@@ -280,10 +280,9 @@ GameObject& MakeFruits(Engine& engine) {
     int level;
     float x, y;
   };
-  const Orb orbs[] = {{7, -1.3f, 3.6f}, {6, 1.4f, 3.9f},  {5, 0.1f, 2.4f},  {5, -1.9f, 1.6f}, {4, 1.9f, 1.9f},
-                      {4, -0.6f, 0.9f}, {3, 0.9f, 0.6f},  {3, 2.1f, 0.2f},  {2, -2.1f, 0.0f}, {2, -0.2f, -0.4f},
-                      {1, 1.2f, -0.9f}, {1, -1.2f, -1.0f}, {0, 0.4f, -1.6f}, {0, -0.6f, -1.9f}, {6, 0.2f, -3.2f},
-                      {2, 1.8f, -1.7f}};
+  const Orb orbs[] = {{5, -1.3f, 3.6f}, {5, 1.4f, 3.9f},  {4, 0.1f, 2.4f},  {4, -1.9f, 1.6f}, {3, 1.9f, 1.9f},
+                      {3, -0.6f, 0.9f}, {2, 0.9f, 0.6f},  {2, 2.1f, 0.2f},  {1, -2.1f, 0.0f}, {1, -0.2f, -0.4f},
+                      {0, 1.2f, -0.9f}, {0, -1.2f, -1.0f}, {1, 0.4f, -1.6f}, {0, -0.6f, -1.9f}};
   int index = 0;
   for (const Orb& orb : orbs) {
     GameObject& o = engine.CreateObject("Fruit_" + std::to_string(index++), &fruits.transform());
@@ -327,7 +326,7 @@ void MakeCameraAndBackdrop(Engine& engine) {
 void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   // Logo: the brand emblem over the word mark.
   GameObject& emblem = Element(engine, "Logo_Emblem", canvas);
-  PlaceCentre(emblem, {0.5f, 1}, {0, -270}, {300, 300});
+  PlaceCentre(emblem, {0.5f, 1}, {0, -240}, {300, 300});
   Image& emblemImage = emblem.AddComponent<Image>();
   emblemImage.texture = BrandEmblem(EmblemPart::Whole);
   emblemImage.raycastTarget = false;
@@ -359,7 +358,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   // Start: a gold pill whose first child is the play disc. Both are authored disabled; the
   // controller enables them 0.8 s after the scene starts.
   GameObject& start = Element(engine, "button_Start", canvas);
-  PlaceCentre(start, {0.5f, 0.5f}, {0, -40}, {660, 200});
+  PlaceCentre(start, {0.5f, 0.5f}, {0, 40}, {660, 200});
   Face(start, brand::kGold, 100);
   Button& startButton = start.AddComponent<Button>();
   startButton.interactable = false;
@@ -377,8 +376,8 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   // Sound switch and quit, side by side below start.
   TexturePtr soundOn = IconFace(theme::kSoundOn, SpeakerOn, 0.62f);
   TexturePtr soundOff = IconFace(theme::kSoundOff, SpeakerOff, 0.62f);
-  Button& sound = IconButton(engine, "button_Sound", canvas, {-130, -300}, 170, soundOn);
-  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -300}, 170, IconFace(theme::kQuit, Power, 0.62f));
+  Button& sound = IconButton(engine, "button_Sound", canvas, {-130, -210}, 170, soundOn);
+  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -210}, 170, IconFace(theme::kQuit, Power, 0.62f));
 
   menu.button_Start = &startButton;
   menu.button_Sound = &sound;
@@ -457,13 +456,13 @@ void BuildStartMenu(Engine& engine) {
   BuildMenu(engine, root, menu);
 
   Prompt rate = BuildPrompt(engine, root, "Rate_Menu", "Enjoying Orblify3D?",
-                            "Your rating helps other players find the game. It only takes a moment.",
+                            "A quick rating helps other players find the game.",
                             "button_Rate", "\u2605  RATE NOW", "button_No", "Not now");
   menu.Rate_Menu = rate.panel;
   menu.button_Rate = rate.rate;
   menu.button_No = rate.no;
   Prompt quit = BuildPrompt(engine, root, "Rate_Menu_Quit", "Leaving already?",
-                            "If you enjoy the game, a quick rating before you go means a lot to us.",
+                            "Enjoyed it? A quick rating before you go means a lot.",
                             "button_Rate_Quit", "\u2605  RATE & QUIT", "button_No_Quit", "Just quit");
   menu.Rate_Menu_Quit = quit.panel;
   menu.button_Rate_Quit = quit.rate;

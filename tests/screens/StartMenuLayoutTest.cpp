@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "content/FirstScene.h"
+#include "content/StartMenu.h"
+#include "platform/ads/AdLayout.h"
+#include "platform/ads/LocalAdNetwork.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Display.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+#include "screens/BlockFader.h"
+#include "screens/ScreenFader.h"
+#include "screens/StartManager.h"
+
+namespace orb {
+namespace {
+
+constexpr float kFrame = 1.f / 60;
+
+struct Screen {
+  int width, height;
+  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
+};
+
+// The start menu laid out on a phone in both sizes and in a landscape window: everything on
+// screen, clear of the banner and of each other. Screenshots of the menu, both prompts and the
+// curtain mid-way go to the test's temporary folder for a look.
+class StartMenuLayoutTest : public ::testing::TestWithParam<Screen> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orb-menulayout-XXXXXX").string();
+    root = mkdtemp(pattern.data()) ? pattern : std::string();
+    ASSERT_FALSE(root.empty());
+    DataFolder::SetPath(root + "/data");
+    ASSERT_TRUE(DataFolder::EnsureWritable());
+    PlayerPrefs::Load();
+    AudioSystem::SetSilent(true);
+    ASSERT_TRUE(DataFolder::WriteAtomic(DataFolder::Path() + "/JsonData.text", "{\"BestScore\":2048}"));
+    Engine::RegisterScene("InitScene", BuildFirstScene);
+    Engine::RegisterScene("StartMenu", BuildStartMenu);
+    const Screen s = GetParam();
+    display = Display::OpenOffscreen(s.width, s.height);
+    ASSERT_NE(display, nullptr);
+    engine.emplace();
+    engine->SetScreenSize(s.width, s.height);
+    engine->System<ads::LocalAdNetwork>().SetLoadDelayFrames(1);
+    engine->LoadSceneNow("InitScene");
+    Step(1);
+  }
+  void TearDown() override {
+    engine.reset();
+    DataFolder::SetPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  void Step(int frames) {
+    auto& network = engine->System<ads::LocalAdNetwork>();
+    for (int i = 0; i < frames; ++i) {
+      network.Tick();
+      network.DrainOnMainThread();
+      engine->Frame(kFrame);
+    }
+  }
+  Rect RectOf(const std::string& name) {
+    for (GameObject* o : engine->System<UiSystem>().Elements())
+      if (o->name() == name && o->activeInHierarchy())
+        if (auto* r = o->GetComponent<RectTransform>()) return r->ScreenRect();
+    ADD_FAILURE() << name << " is not shown";
+    return {};
+  }
+  void Shot(const std::string& what) {
+    display->DrawFrame(*engine);
+    std::string path = ::testing::TempDir() + "menu_" + what + "_" + GetParam().Name() + ".png";
+    ASSERT_TRUE(display->SaveScreenshot(path));
+    std::printf("screenshot: %s\n", path.c_str());
+  }
+
+  static bool Inside(const Rect& inner, const Rect& outer) {
+    return inner.x >= outer.x - 0.5f && inner.y >= outer.y - 0.5f && inner.x + inner.width <= outer.x + outer.width + 0.5f &&
+           inner.y + inner.height <= outer.y + outer.height + 0.5f;
+  }
+  static bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  }
+
+  std::unique_ptr<Display> display;
+  std::optional<Engine> engine;
+  std::string root;
+};
+
+TEST_P(StartMenuLayoutTest, MenuPromptsAndCurtainFitTheScreen) {
+  const Screen s = GetParam();
+  const Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  ads::PixelBox banner = ads::BannerPlacement(ads::AdSize::Banner(), ads::AdPosition::Bottom, s.width, s.height);
+
+  // The curtain mid-way through opening.
+  Step(12);
+  Shot("curtain");
+  Step(90);
+  Shot("menu");
+
+  const char* const widgets[] = {"Logo_Emblem", "Logo_Title", "BestScoreChip", "button_Start", "button_Sound",
+                                 "button_Quit"};
+  std::vector<Rect> rects;
+  for (const char* name : widgets) {
+    Rect r = RectOf(name);
+    EXPECT_TRUE(Inside(r, screen)) << name;
+    EXPECT_LT(r.y + r.height, banner.y) << name << " reaches under the banner";
+    for (size_t i = 0; i < rects.size(); ++i) EXPECT_FALSE(Overlap(r, rects[i])) << name << " and " << widgets[i];
+    rects.push_back(r);
+  }
+  EXPECT_EQ(StartManager::Instance->text_BestScore->text, "BestScore:  2048");
+
+  // Both prompts: the card on screen, its choices inside it.
+  struct PromptParts {
+    const char* panel;
+    const char* card;
+    const char* rate;
+    const char* no;
+    Ref<GameObject> StartManager::*field;
+  };
+  const PromptParts prompts[] = {{"Rate_Menu", "Rate_Menu_Card", "button_Rate", "button_No", &StartManager::Rate_Menu},
+                                 {"Rate_Menu_Quit", "Rate_Menu_Quit_Card", "button_Rate_Quit", "button_No_Quit",
+                                  &StartManager::Rate_Menu_Quit}};
+  for (const PromptParts& p : prompts) {
+    GameObject& panel = *((*StartManager::Instance).*p.field).get();
+    panel.SetActive(true);
+    EXPECT_EQ(RectOf(p.panel), screen) << p.panel << " covers the whole screen";
+    Rect card = RectOf(p.card);
+    EXPECT_TRUE(Inside(card, screen)) << p.card;
+    Rect rate = RectOf(p.rate), no = RectOf(p.no);
+    EXPECT_TRUE(Inside(rate, card)) << p.rate;
+    EXPECT_TRUE(Inside(no, card)) << p.no;
+    EXPECT_FALSE(Overlap(rate, no));
+    EXPECT_EQ(engine->System<UiSystem>().Raycast(RectOf("button_Start").Center())->name().rfind(p.panel, 0), 0u)
+        << "the prompt takes the pointer over the menu";
+    Shot(p.panel);
+    panel.SetActive(false);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartMenuLayoutTest,
+                         ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720}),
+                         [](const auto& info) { return info.param.Name(); });
+
+}  // namespace
+}  // namespace orb

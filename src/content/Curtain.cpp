@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -15,7 +16,9 @@ namespace {
 
 // ---------------------------------------------------------------- emblem art
 
-constexpr int kEmblemSize = 320;
+constexpr int kEmblemSize = 256;
+// The ring's tilt, as its cosine and sine.
+const float kRingCos = std::cos(-0.35f), kRingSin = std::sin(-0.35f);
 
 float Smooth(float edge0, float edge1, float x) {
   float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
@@ -37,8 +40,7 @@ Color EmblemPixel(float px, float py) {
   Color out{0, 0, 0, 0};
 
   // The ring: a tilted ellipse around the orb. Its back half is drawn first, behind the orb.
-  const float tilt = -0.35f, ct = std::cos(tilt), st = std::sin(tilt);
-  const float rx = x * ct - y * st, ry = x * st + y * ct;
+  const float rx = x * kRingCos - y * kRingSin, ry = x * kRingSin + y * kRingCos;
   const float ringR = std::hypot(rx / 0.96f, ry / 0.30f);
   const float ringEdge = std::fabs(ringR - 1) * 0.30f;  // roughly a distance in units
   const float ringAlpha = 1 - Smooth(0.035f, 0.035f + aa, ringEdge);
@@ -126,18 +128,24 @@ RectTransform& MakeBlock(Engine& engine, Transform& canvas, bool upper) {
   return Rt(block);
 }
 
+// Rows [firstRow, firstRow + height of the half) of the whole emblem.
+TexturePtr EmblemHalf(const Texture& whole, int firstRow) {
+  auto half = std::make_shared<Texture>(whole.width(), whole.height() / 2);
+  const size_t rowBytes = static_cast<size_t>(whole.width()) * 4;
+  std::memcpy(half->mutablePixels(), whole.pixels().data() + rowBytes * static_cast<size_t>(firstRow),
+              rowBytes * static_cast<size_t>(half->height()));
+  half->MarkChanged();
+  return half;
+}
+
 }  // namespace
 
 TexturePtr BrandEmblem(EmblemPart part) {
   static const TexturePtr whole = Texture::Make(kEmblemSize, kEmblemSize, [](int x, int y) {
     return EmblemPixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
   });
-  static const TexturePtr top = Texture::Make(kEmblemSize, kEmblemSize / 2, [](int x, int y) {
-    return whole->GetPixel(x, y);
-  });
-  static const TexturePtr bottom = Texture::Make(kEmblemSize, kEmblemSize / 2, [](int x, int y) {
-    return whole->GetPixel(x, y + kEmblemSize / 2);
-  });
+  static const TexturePtr top = EmblemHalf(*whole, 0);
+  static const TexturePtr bottom = EmblemHalf(*whole, kEmblemSize / 2);
   switch (part) {
     case EmblemPart::TopHalf:
       return top;

@@ -44,6 +44,18 @@ const Color kSoundOff = Color::FromHex("#5D6488");
 const Color kQuit = Color::FromHex("#FF6F7D");
 }  // namespace theme
 
+// About 2 ms of painting a frame.
+constexpr long kPaintPixelsPerFrame = 25000;
+
+// Paints the orb textures the scene asked for "soon", a little every frame, so the menu's first
+// frame comes quickly; the curtain hides the orbs while they get their pixels.
+class OrbPainter : public Behaviour {
+ public:
+  void Update() override {
+    if (!Skins::PaintPending(kPaintPixelsPerFrame)) Destroy(gameObject());
+  }
+};
+
 // ---------------------------------------------------------------- icon art
 
 float Smooth(float edge0, float edge1, float x) {
@@ -298,9 +310,10 @@ GameObject& MakeFruits(Engine& engine) {
     GameObject& model = engine.CreateObject("Model", &o.transform());
     auto& sphere = model.AddComponent<SphereModel>();
     sphere.radius = r;
-    sphere.texture = Skins::SphereTexture(0, orb.level, Skins::Paint::Now);
+    sphere.texture = Skins::SphereTexture(0, orb.level, orb.level < 3 ? Skins::Paint::Now : Skins::Paint::Soon);
   }
   fruits.SetActive(false);
+  engine.CreateObject("OrbPainter").AddComponent<OrbPainter>();
   return fruits;
 }
 

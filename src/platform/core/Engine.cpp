@@ -81,8 +81,8 @@ void Engine::RunPhysicsStep() {
   for (size_t i = 0; i < n; ++i) {
     GameObject& o = *objects_[i];
     if (o.destroyed() || !o.activeInHierarchy()) continue;
-    for (size_t c = 0; c < o.components_.size() && !o.destroyed(); ++c)
-      if (auto* b = dynamic_cast<Behaviour*>(o.components_[c].get()); b && b->started_) b->FixedUpdate();
+    for (size_t c = 0; c < o.behaviours_.size() && !o.destroyed(); ++c)
+      if (Behaviour* b = o.behaviours_[c]; b->started_) b->FixedUpdate();
   }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PhysicsStep(kFixedDeltaTime);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->AfterPhysicsStep();
@@ -94,9 +94,9 @@ void Engine::RunPendingStarts() {
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
     if (o->destroyed() || !o->awoken_ || !o->activeInHierarchy()) continue;
-    for (size_t c = 0; c < o->components_.size() && !o->destroyed(); ++c) {
-      auto* b = dynamic_cast<Behaviour*>(o->components_[c].get());
-      if (b && !b->started_) {
+    for (size_t c = 0; c < o->behaviours_.size() && !o->destroyed(); ++c) {
+      Behaviour* b = o->behaviours_[c];
+      if (!b->started_) {
         b->started_ = true;
         b->Start();
       }
@@ -109,8 +109,8 @@ void Engine::RunUpdates() {
   for (size_t i = 0; i < n; ++i) {
     GameObject& o = *objects_[i];
     if (o.destroyed() || !o.activeInHierarchy()) continue;
-    for (size_t c = 0; c < o.components_.size() && !o.destroyed(); ++c)
-      if (auto* b = dynamic_cast<Behaviour*>(o.components_[c].get()); b && b->started_) b->Update();
+    for (size_t c = 0; c < o.behaviours_.size() && !o.destroyed(); ++c)
+      if (Behaviour* b = o.behaviours_[c]; b->started_) b->Update();
   }
 }
 
@@ -235,8 +235,7 @@ void Engine::MarkDestroyed(GameObject& object) {
   if (object.destroyed()) return;
   object.life_->destroyed = true;
   pendingDestroy_ = true;
-  for (auto& c : object.components_)
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) StopTasksOf(*b);
+  for (Behaviour* b : object.behaviours_) StopTasksOf(*b);
   for (auto* child : object.transform().children()) MarkDestroyed(child->gameObject());
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
 
 namespace orb {
@@ -62,6 +63,7 @@ GameObject::GameObject(Engine& engine, std::string name) : engine_(engine), name
 GameObject::~GameObject() {
   life_->destroyed = true;
   // Components go first so that none of them sees a half-torn object.
+  behaviours_.clear();
   components_.clear();
 }
 
@@ -89,6 +91,7 @@ void GameObject::NotifyActiveChanged(bool wasActive) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
+  if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
   components_.push_back(std::move(c));
   if (awoken_ && engine_.deferAwake_ == 0) engine_.AwakeComponent(ref);
 }

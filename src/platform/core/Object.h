@@ -11,6 +11,7 @@ namespace orb {
 
 class GameObject;
 class Engine;
+class Behaviour;
 
 /// Position, rotation and scale of an object relative to its parent, and the hierarchy itself.
 class Transform {
@@ -135,6 +136,8 @@ class GameObject {
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// The components that are behaviours, in the order they were added (the frame walks these).
+  const std::vector<Behaviour*>& behaviours() const { return behaviours_; }
 
   /// Marked at once by a destruction; carried out at the end of the frame.
   bool destroyed() const { return life_->destroyed; }
@@ -165,6 +168,7 @@ class GameObject {
   bool awoken_ = false;  // the object's components have had their creation call
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
+  std::vector<Behaviour*> behaviours_;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };
 

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/AdLayout.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/input/Pointer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/render/Camera.h"
 #include "play/BallItem.h"
 #include "play/GameManager.h"
@@ -56,10 +60,90 @@ void Autoplay::Track(GameManager* gm, Engine& engine) {
   }
 }
 
+GameObject* FindUi(Engine& engine, const std::string& name) {
+  for (GameObject* o : engine.System<UiSystem>().Elements())
+    if (o->name() == name) return o;
+  return nullptr;
+}
+
+bool Autoplay::Active(Engine& engine, const std::string& name) const {
+  GameObject* o = FindUi(engine, name);
+  return o && o->activeInHierarchy();
+}
+
+bool Autoplay::Interactable(Engine& engine, const std::string& name) const {
+  GameObject* o = FindUi(engine, name);
+  auto* b = o ? o->GetComponent<Button>() : nullptr;
+  return o && o->activeInHierarchy() && b && b->interactable;
+}
+
+bool Autoplay::TapNamed(Engine& engine, const std::string& name) {
+  auto at = engine.System<UiSystem>().CenterOf(name);
+  if (!at) return false;
+  engine.System<InputSystem>().Queue({PointerEvent::Phase::Down, *at});
+  releaseAt_ = *at;
+  return true;
+}
+
+bool Autoplay::HandleScreens(Engine& engine, GameManager* gm) {
+  auto& input = engine.System<InputSystem>();
+  if (releaseAt_) {  // finish the tap begun last frame
+    input.Queue({PointerEvent::Phase::Up, *releaseAt_});
+    releaseAt_.reset();
+    screenWait_ = 20;
+    return true;
+  }
+  // A full-screen ad: watch it, then tap its close button once it is offered.
+  auto* overlay = engine.FindSystem<ads::AdOverlay>();
+  if (overlay && overlay->IsShowing()) {
+    if (overlay->canClose()) {
+      ads::PixelBox box = ads::CloseButtonBox(engine.screenWidth(), engine.screenHeight());
+      Vec2 centre{box.x + box.w / 2, box.y + box.h / 2};
+      input.Queue({PointerEvent::Phase::Down, centre});
+      releaseAt_ = centre;
+    }
+    return true;
+  }
+  if (screenWait_ > 0) {
+    --screenWait_;
+    return gm == nullptr || gm->GameState == GameManager::_gameState::DEAD;
+  }
+  if (!gm) {  // the start menu: decline a rate prompt, then start a game once the button works
+    if (Active(engine, "Rate_Menu")) return TapNamed(engine, "button_No");
+    if (Interactable(engine, "button_Start")) return TapNamed(engine, "button_Start");
+    return true;
+  }
+  if (gm->GameState == GameManager::_gameState::DEAD) {
+    if (Active(engine, "endMenu")) return TapNamed(engine, "button_Endmenu_Restart");
+    if (Active(engine, "WatchAds_Menu")) {
+      // Revive one death in `reviveEvery`; when no ad comes, decline after a second.
+      if (!reviveTried_ && reviveEvery > 0 && deathsSeen_ % reviveEvery == 0) {
+        reviveTried_ = true;
+        reviveWaitFrames_ = 60;
+        return TapNamed(engine, "button_WatchAds_respwan");
+      }
+      if (reviveWaitFrames_ > 0) {
+        --reviveWaitFrames_;
+        return true;
+      }
+      return TapNamed(engine, "no_Thanks_Text");
+    }
+    return true;
+  }
+  // Playing: fire the bomb when it glows (between drops, so no drag is cut short).
+  if (phase_ == Phase::Idle && Active(engine, "button_Glow") && Interactable(engine, "Skill_BoomButton"))
+    return TapNamed(engine, "Skill_BoomButton");
+  return false;
+}
+
 void Autoplay::Tick(Engine& engine) {
   GameManager* gm = GameManager::instance.get();
   Track(gm, engine);
-  if (!gm) return;
+  bool screens = ScreenLinks::skillMeter.get() != nullptr || !gm;
+  if (!gm) {
+    HandleScreens(engine, nullptr);
+    return;
+  }
   ++current_.frames;
   current_.score = gm->score;
   current_.merges = gm->MergeCount();
@@ -69,12 +153,22 @@ void Autoplay::Tick(Engine& engine) {
   if (gm->GameState == GameManager::_gameState::DEAD) {
     if (phase_ == Phase::Dragging) input.Queue({PointerEvent::Phase::Up, input.pointerPositionTopLeft()});
     phase_ = Phase::Idle;
-    if (restartWhenDead && !restartRequested_ && !ScreenLinks::skillMeter.get()) {
+    if (!reviveCounted_) {
+      reviveCounted_ = true;
+      ++deathsSeen_;
+      reviveTried_ = false;
+      screenWait_ = 30;
+    }
+    if (screens) {
+      HandleScreens(engine, gm);
+    } else if (restartWhenDead && !restartRequested_) {
       restartRequested_ = true;
       gm->Restart();
     }
     return;
   }
+  reviveCounted_ = false;
+  if (screens && HandleScreens(engine, gm)) return;
 
   switch (phase_) {
     case Phase::Idle: {

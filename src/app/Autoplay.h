@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -37,8 +38,10 @@ class Autoplay {
   /// "game I score S merges M top_level L frames F".
   static std::string FormatLine(const GameStats& stats);
 
-  /// Whether the bot restarts a dead game itself; the play screen's paths replace this.
+  /// Whether the bot restarts a dead game itself when there is no play screen.
   bool restartWhenDead = true;
+  /// One death in this many is revived by watching a rewarded ad; the others are declined.
+  int reviveEvery = 3;
 
  private:
   enum class Phase { Idle, Dragging, WaitNext };
@@ -51,7 +54,21 @@ class Autoplay {
   /// World point to window pixels, origin top-left.
   static Vec2 ToWindow(Engine& engine, Vec3 world);
 
+  /// The play screen, the start menu and full-screen ads, through the same taps a player makes.
+  /// Returns true when it used this frame.
+  bool HandleScreens(Engine& engine, GameManager* gm);
+  /// Taps the named UI object (press this frame, release the next); false when it is not there.
+  bool TapNamed(Engine& engine, const std::string& name);
+  bool Active(Engine& engine, const std::string& name) const;
+  bool Interactable(Engine& engine, const std::string& name) const;
+
   std::mt19937_64 rng_;
+  std::optional<Vec2> releaseAt_;  // a tap's release, due next frame
+  int screenWait_ = 0;             // frames to let a screen settle before tapping it
+  int deathsSeen_ = 0;
+  bool reviveTried_ = false;       // the revive button was pressed for the current death
+  int reviveWaitFrames_ = 0;
+  bool reviveCounted_ = false;  // the current death has been counted
   std::vector<GameStats> games_;
   GameStats current_{};
   Ref<GameManager> tracked_;

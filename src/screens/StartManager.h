@@ -20,10 +20,13 @@ class StartManager : public Behaviour {
   /// The decoration whose bodies the tilt gravity moves; authored switched off, switched on once
   /// the walls stand.
   Ref<GameObject> Fruits;
-  /// Wall templates, copied once at set-up: left, right, bottom and top. Shared.
+  /// Template of the left wall, copied once at set-up onto the view's left edge. Shared.
   PrefabRef Wall_L_3D;
+  /// Template of the right wall, placed at the top-right corner. Shared.
   PrefabRef Wall_R_3D;
+  /// Template of the bottom wall, stretched along x by the view height. Shared.
   PrefabRef Wall_D_3D;
+  /// Template of the top wall, stretched like the bottom one. Shared.
   PrefabRef Wall_U_3D;
   /// Starts a game; authored disabled, like the button on its first child, until 0.8 s in.
   Ref<Button> button_Start;
@@ -39,13 +42,15 @@ class StartManager : public Behaviour {
   TexturePtr sprite_Sound_Off;
   /// The rate prompt shown when the menu opens; a full-screen panel, authored hidden.
   Ref<GameObject> Rate_Menu;
-  /// Rate / not now, in Rate_Menu.
+  /// Opens the store listing and silences both prompts for good; in Rate_Menu.
   Ref<Button> button_Rate;
+  /// Closes Rate_Menu ("not now").
   Ref<Button> button_No;
   /// The rate prompt shown on quit; a full-screen panel, authored hidden.
   Ref<GameObject> Rate_Menu_Quit;
-  /// Rate and quit / just quit, in Rate_Menu_Quit.
+  /// Opens the store listing, silences both prompts for good and quits; in Rate_Menu_Quit.
   Ref<Button> button_Rate_Quit;
+  /// Quits without counting the quit; in Rate_Menu_Quit.
   Ref<Button> button_No_Quit;
 
   /// Preference key: the player has chosen to rate (1).

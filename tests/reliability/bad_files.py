@@ -1,0 +1,223 @@
+#!/usr/bin/env python3
+"""Starts the game on a data folder whose best-score file or preference file is broken, plays one
+game to its death and checks what a player would see and what is left on disk.
+
+Each case runs the same seeded script as a control run on an empty data folder:
+  - the start menu shows the best score the file gives ("BestScore:  0" for every broken file;
+    a valid record inside a 10 MB file still gives its score, members it does not know being
+    ignored);
+  - the preferences read at the start menu are the control run's: nothing of a broken
+    preference file leaks through, and what the game stores at start-up is there;
+  - "ERROE,Data has been dele" is logged only while there is no best-score file, so never in a
+    best-score case and, as in the control run, at the start menu in a preference case;
+  - after the death the best-score file holds exactly {"BestScore":N}, N the higher of the shown
+    score and the game's score, and the preference file is one the game wrote: the control's
+    values in the store's own format;
+  - the run ends by the end of its script with status 0.
+Prints one table line per case and exits 1 when any case fails.
+"""
+import argparse
+import concurrent.futures
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DATA = os.path.join(HERE, "bad-files")
+SCORE_FILE = "JsonData.text"
+PREFS_FILE = "prefs.json"
+MISSING_LINE = "ERROE,Data has been dele"
+TEN_MB = 10 * 1024 * 1024
+
+
+def data(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def noise(size, seed):
+    return random.Random(seed).randbytes(size)
+
+
+def padded(prefix, suffix):
+    return prefix + b"a" * (TEN_MB - len(prefix) - len(suffix)) + suffix
+
+
+# (case name, broken file, its bytes, best score the start menu shows)
+def cases():
+    return [
+        ("score-empty", SCORE_FILE, data("empty"), 0),
+        ("score-truncated", SCORE_FILE, data("score-truncated"), 0),
+        ("score-type-string", SCORE_FILE, data("score-wrong-type-string"), 0),
+        ("score-type-float", SCORE_FILE, data("score-wrong-type-float"), 0),
+        ("score-type-array", SCORE_FILE, data("score-wrong-type-array"), 0),
+        ("score-huge-pos", SCORE_FILE, data("score-huge-positive"), 0),
+        ("score-huge-neg", SCORE_FILE, data("score-huge-negative"), 0),
+        ("score-huge-exp", SCORE_FILE, data("score-huge-exponent"), 0),
+        ("score-binary", SCORE_FILE, data("binary-noise"), 0),
+        ("score-foreign", SCORE_FILE, data("score-foreign"), 0),
+        ("score-10mb-noise", SCORE_FILE, noise(TEN_MB, 10), 0),
+        ("score-10mb-nested", SCORE_FILE, b"[" * TEN_MB, 0),
+        ("score-10mb-record", SCORE_FILE, padded(b'{"BestScore":7,"pad":"', b'"}'), 7),
+        ("prefs-empty", PREFS_FILE, data("empty"), 0),
+        ("prefs-truncated", PREFS_FILE, data("prefs-truncated"), 0),
+        ("prefs-type-values", PREFS_FILE, data("prefs-wrong-type-values"), 0),
+        ("prefs-type-sections", PREFS_FILE, data("prefs-wrong-type-sections"), 0),
+        ("prefs-huge", PREFS_FILE, data("prefs-huge"), 0),
+        ("prefs-binary", PREFS_FILE, data("binary-noise"), 0),
+        ("prefs-foreign", PREFS_FILE, data("prefs-foreign-record"), 0),
+        ("prefs-foreign-flat", PREFS_FILE, data("prefs-foreign-flat"), 0),
+        ("prefs-10mb-noise", PREFS_FILE, noise(TEN_MB, 11), 0),
+        ("prefs-10mb-nested", PREFS_FILE, b"{" * TEN_MB, 0),
+        ("prefs-10mb-record", PREFS_FILE, padded(b'{"i":{"_PlayTimes":3},"f":{},"pad":"', b'"}'), 0),
+    ]
+
+
+def script(chunks):
+    # A fixed date, so the day number the ads manager stores is the same in every run.
+    lines = ["date 2024-03-05", "frames 150", "state", "press button_Start"]
+    for _ in range(chunks):
+        lines += ["frames 500", "state"]
+    return "\n".join(lines) + "\n"
+
+
+def run_game(game, folder, chunks, timeout):
+    """Runs the script on `folder`; returns (exit status, state lines, stderr tail)."""
+    proc = subprocess.run(
+        [game, "--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay",
+         "--data-dir", folder, "--script", "-"],
+        input=script(chunks).encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    states = []
+    for line in proc.stdout.decode("utf-8", "replace").split("\n"):
+        try:
+            states.append(json.loads(line))
+        except json.JSONDecodeError:
+            pass
+    return proc.returncode, states, proc.stderr.decode("utf-8", "replace")[-400:]
+
+
+def read(path):
+    try:
+        with open(path, "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+def summarise(status, states, folder):
+    """What a run showed: start menu, game end, files after."""
+    out = {"status": status, "problems": []}
+    if not states:
+        out["problems"].append("no state lines")
+        return out
+    menu = states[0]
+    out["scene"] = menu.get("scene")
+    out["shown"] = menu.get("ui", {}).get("text_BestScore", {}).get("text")
+    out["menuPrefs"] = menu.get("prefs")
+    out["menuLog"] = menu.get("log", [])
+    out["allLog"] = [line for s in states for line in s.get("log", [])]
+    dead = next((s for s in states if s.get("gameState") == "DEAD"), None)
+    out["score"] = dead.get("score") if dead else None
+    out["scoreFile"] = read(os.path.join(folder, SCORE_FILE))
+    out["prefsFile"] = read(os.path.join(folder, PREFS_FILE))
+    return out
+
+
+def platform_lines(log):
+    # The storage layer's own lines about a bad file; the game's lines are listed by the Parts.
+    return sorted({line.split(":")[0] + ":" for line in log if line.startswith(("prefs:", "storage:"))})
+
+
+def check(case, result, control):
+    name, broken, _, shown = case
+    p = list(result["problems"])
+    if result["status"] != 0:
+        p.append(f"exit status {result['status']}")
+    if result.get("scene") != "StartMenu":
+        p.append(f"first state in scene {result.get('scene')}")
+    if result.get("shown") != f"BestScore:  {shown}":
+        p.append(f"start menu shows {result.get('shown')!r}")
+    if result.get("menuPrefs") != control.get("menuPrefs"):
+        p.append(f"prefs at the menu {result.get('menuPrefs')} differ from a fresh start {control.get('menuPrefs')}")
+    missing_logged = MISSING_LINE in result.get("allLog", [])
+    if broken == SCORE_FILE and missing_logged:
+        p.append("logged the missing-file line although the file exists")
+    if broken == PREFS_FILE and (MISSING_LINE in result.get("menuLog", [])) != (MISSING_LINE in control.get("menuLog", [])):
+        p.append("missing-file line differs from a fresh start")
+    score = result.get("score")
+    if score is None:
+        p.append("the game never reached its death")
+    else:
+        want = b'{"BestScore":%d}' % max(score, shown)
+        if result.get("scoreFile") != want:
+            got = result.get("scoreFile")
+            p.append(f"best-score file holds {got[:40] if got is not None else None!r}, not {want!r}")
+    try:
+        prefs = json.loads(result.get("prefsFile") or b"")
+        control_prefs = json.loads(control.get("prefsFile") or b"")
+        if not (isinstance(prefs, dict) and set(prefs) == {"i", "f"}):
+            p.append("preference file is not the store's format")
+        elif prefs != control_prefs:
+            p.append(f"preference file {prefs} differs from a fresh start {control_prefs}")
+    except (json.JSONDecodeError, UnicodeDecodeError):
+        p.append("preference file does not parse")
+    return p
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--game", required=True)
+    ap.add_argument("--work", default="/tmp/orb-bad-files")
+    ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    ap.add_argument("--chunks", type=int, default=60, help="500-frame chunks after the start button")
+    ap.add_argument("--timeout", type=float, default=240)
+    args = ap.parse_args()
+
+    shutil.rmtree(args.work, ignore_errors=True)
+    os.makedirs(args.work)
+    all_cases = cases()
+
+    def run(case):
+        name, broken, content, _ = case
+        folder = os.path.join(args.work, name)
+        os.makedirs(folder)
+        if broken:
+            with open(os.path.join(folder, broken), "wb") as f:
+                f.write(content)
+        try:
+            status, states, err = run_game(args.game, folder, args.chunks, args.timeout)
+        except subprocess.TimeoutExpired:
+            return {"status": "timeout", "problems": ["timed out"]}
+        result = summarise(status, states, folder)
+        if status != 0:
+            result["problems"].append("stderr: " + err.strip().replace("\n", " | "))
+        return result
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        control_future = pool.submit(run, ("control", None, b"", 0))
+        futures = [pool.submit(run, c) for c in all_cases]
+        control = control_future.result()
+        results = [f.result() for f in futures]
+
+    failed = 0
+    control_problems = check(("control", None, b"", 0), control, control)
+    rows = [("control", "-", control, control_problems)]
+    rows += [(c[0], c[1], r, check(c, r, control)) for c, r in zip(all_cases, results)]
+    print(f"{'case':<20} {'file':<13} {'size':>9} {'menu shows':<15} {'platform log':<14} {'score':>6} {'file after':<20} result")
+    for (name, broken, r, problems), size in zip(rows, [0] + [len(c[2]) for c in all_cases]):
+        failed += bool(problems)
+        after = (r.get("scoreFile") or b"-").decode("utf-8", "replace")[:20]
+        log = ",".join(platform_lines(r.get("allLog", []))) or "-"
+        print(f"{name:<20} {broken:<13} {size:>9} {str(r.get('shown')):<15} {log:<14} {str(r.get('score')):>6} {after:<20} "
+              f"{'ok' if not problems else 'FAIL'}")
+        for problem in problems:
+            print(f"    {problem}")
+    print(f"bad-files: {len(rows) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -5,6 +5,8 @@
 #include "play/BallItem.h"
 #include "play/GameManager.h"
 #include "play/UtilsClass.h"
+#include "screens/TextPopupManager.h"
+#include "services/AudioManager.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 
@@ -64,6 +66,13 @@ void FrameChecker::CheckBoard(Engine& engine, GameManager& gm, std::vector<std::
                                    std::to_string(p.y) + ")"));
   }
 
+  // Every item on the board was spawned or made by a merge, and left only by a merge (two at a
+  // time) or a removal. An item merged twice would leave one item too many.
+  long expected = static_cast<long>(gm.SpawnCount()) - gm.MergeCount() - gm.RemovedCount();
+  if (static_cast<long>(listed.size()) != expected)
+    out.push_back(At(engine, "board holds " + std::to_string(listed.size()) + " items, spawns and merges account for " +
+                                 std::to_string(expected) + " (an item merged twice?)"));
+
   if (gm.score < lastScore_)
     out.push_back(At(engine, "the score fell from " + std::to_string(lastScore_) + " to " + std::to_string(gm.score)));
   lastScore_ = gm.score;
@@ -72,9 +81,15 @@ void FrameChecker::CheckBoard(Engine& engine, GameManager& gm, std::vector<std::
 void FrameChecker::CheckPools(Engine& engine, GameManager& gm, std::vector<std::string>& out) {
   // Merges stop adding bursts at 25 entries; only the sweep's path may grow the pool beyond.
   std::size_t pool = gm.BurstPoolSize();
-  if (pool > lastBurstPool_ && lastBurstPool_ >= 25 && gm.ReviveSweepsRunning() == 0)
+  if (pool > lastBurstPool_ && lastBurstPool_ >= 25 && gm.SweepsRunning() == 0)
     out.push_back(At(engine, "the burst pool grew past 25 entries outside a sweep"));
   lastBurstPool_ = pool;
+
+  if (auto* popups = TextPopupManager::instance.get(); popups && popups->texts.size() > 25)
+    out.push_back(At(engine, "the popup pool holds " + std::to_string(popups->texts.size()) + " labels"));
+  if (auto* audio = AudioManager::instance.get();
+      audio && audio->audioObjNum_MAX > 0 && audio->pool().size() > static_cast<size_t>(audio->audioObjNum_MAX))
+    out.push_back(At(engine, "the sound pool holds " + std::to_string(audio->pool().size()) + " sources"));
 }
 
 }  // namespace orb

@@ -160,7 +160,7 @@ void BallItem::destoryItem() {
   if (!canBeDestoryByCode || consumed_) return;
   consumed_ = true;
   auto* gm = GameManager::instance.get();
-  if (gm) gm->item_now_in_box.Remove(this);
+  if (gm && gm->item_now_in_box.Remove(this)) gm->NoteRemoved();
   Vec3 pos = transform().position();
   if (gm && CombineParticle) gm->itemDestoryParticle(pos, *CombineParticle);
   PlayOnce("FRUIT_COMBINE");

@@ -173,7 +173,10 @@ void GameManager::CreativeNewItem_2D() {
   if (ball && set < items_2D.size() && static_cast<size_t>(level) < items_2D[set].Item.size())
     ball->_2D_SetItemSprite(items_2D[set].Item[static_cast<size_t>(level)], level);
   waitForPuttingItem = &item;
-  if (ball) item_now_in_box.Add(*ball);
+  if (ball) {
+    item_now_in_box.Add(*ball);
+    ++spawnCount;
+  }
   NoteLevel(level);
 }
 
@@ -191,7 +194,10 @@ void GameManager::CreativeNewItem_3D() {
   auto* ball = item.GetComponent<BallItem>();
   if (ball) ball->item_Index = level;
   waitForPuttingItem = &item;
-  if (ball) item_now_in_box.Add(*ball);
+  if (ball) {
+    item_now_in_box.Add(*ball);
+    ++spawnCount;
+  }
   NoteLevel(level);
 }
 
@@ -295,6 +301,7 @@ void GameManager::AllDestory(bool fromRevive) {
     queue.emplace_back(item);
   }
   if (fromRevive) ++reviveSweepsRunning;
+  ++sweepsRunning;
   StartCoroutine(I_AllDestory(std::move(queue), fromRevive));
 }
 
@@ -308,6 +315,7 @@ Task GameManager::I_AllDestory(std::deque<Ref<BallItem>> queue, bool fromRevive)
     co_await WaitForSeconds(0.05f);
   }
   if (fromRevive) --reviveSweepsRunning;
+  --sweepsRunning;
 }
 
 void GameManager::Restart() {
@@ -320,7 +328,7 @@ void GameManager::Restart() {
     BallItem* item = entry.get();
     if (!item) continue;
     item->MarkConsumed();
-    item_now_in_box.Remove(item);
+    if (item_now_in_box.Remove(item)) ++removedCount;
     Destroy(item->gameObject());
   }
   std::string scene = gameObject().engine().activeSceneName();

@@ -70,6 +70,14 @@ class GameManager : public Behaviour {
   bool DeathTestHeld() const { return reviveSweepsRunning > 0; }
   /// Merges made in this play scene.
   int MergeCount() const { return mergeCount; }
+  /// Items spawned at the drop point in this play scene.
+  int SpawnCount() const { return spawnCount; }
+  /// Items taken off the board one by one (the sweep's removals and the restart's).
+  int RemovedCount() const { return removedCount; }
+  /// Sweeps (bomb or revive) still running.
+  int SweepsRunning() const { return sweepsRunning; }
+  /// Counts one item taken off the board outside a merge.
+  void NoteRemoved() { ++removedCount; }
   /// Highest item level that has been on the board in this play scene.
   int HighestLevel() const { return highestLevel; }
   /// The burst pool in list order; entries are never removed.
@@ -165,6 +173,9 @@ class GameManager : public Behaviour {
 
   int reviveSweepsRunning = 0;
   int mergeCount = 0;
+  int spawnCount = 0;
+  int removedCount = 0;
+  int sweepsRunning = 0;
   int highestLevel = 0;
 };
 

@@ -7,7 +7,6 @@ game="$build/src/orblify"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 printf 'frames 1\n' > "$dir/one-frame.txt"
-printf 'frames 1\nscreenshot %s/first.png\n' "$dir" > "$dir/first-drawn.txt"
 
 median_ms() {  # runs "$@" 15 times, prints the median wall time in ms
   python3 - "$@" <<'PY'
@@ -23,6 +22,6 @@ PY
 }
 
 first=$(median_ms "$game" --headless --quiet --data-dir "$dir/data" --script "$dir/one-frame.txt")
-menu=$(median_ms "$game" --headless --quiet --data-dir "$dir/data" --scene StartMenu --script "$dir/first-drawn.txt")
+menu=$(median_ms "$game" --headless --draw --quiet --data-dir "$dir/data" --scene StartMenu --script "$dir/one-frame.txt")
 echo "startup_to_first_frame_ms $first (budget 100)"
 echo "startup_to_first_drawn_startmenu_frame_ms $menu (budget 150)"

@@ -23,3 +23,7 @@ foreach(mode 2d 3d)
     COMMAND ${ORB_EXPECT} 0 "^game 2 score" ${ORB_GAME} --headless --quiet --seed 11 --mode ${mode}
             --scene MainGame --autoplay --games 2 --check --data-dir ${ORB_RUN_DIR}/autoplay-${mode})
 endforeach()
+# Across launches on one data folder: rate and quit prompts, the best score, the interstitial
+# counter, the day-change rule, a revive through a watched ad.
+add_test(NAME App.ScenariosAcrossLaunches
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/scenarios.py ${ORB_GAME} ${ORB_RUN_DIR}/scenarios)

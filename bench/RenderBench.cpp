@@ -99,6 +99,8 @@ BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
 
 // The same frame with an overlay of 10 changing labels (a score, popups): world and overlay
 // triangles built, nothing rasterised. Budget 1 ms.
+const std::string kPopupTexts[] = {"+1", "+3", "+6", "+10", "+15", "+21", "+28", "+36", "+45", "+55", "+66"};
+
 void BM_BuildGeometry60SpheresAnd10Labels(benchmark::State& state) {
   Board board;
   GameObject& canvasObject = board.engine.CreateObject("Canvas");
@@ -119,7 +121,7 @@ void BM_BuildGeometry60SpheresAnd10Labels(benchmark::State& state) {
   for (auto _ : state) {
     board.Tumble();
     // Popup texts repeat ("+6", "+10"...); the score label changes now and then.
-    for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = "+" + std::to_string((frame / 30 + static_cast<int>(i)) % 12);
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->text = kPopupTexts[(static_cast<size_t>(frame / 30) + i) % 11];
     ++frame;
     benchmark::DoNotOptimize(renderer.BuildGeometry(*board.camera).vertices().data());
     benchmark::DoNotOptimize(ui.BuildGeometry().vertices().data());

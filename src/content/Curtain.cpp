@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "content/Paint.h"
+#include "content/UiBuild.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -14,23 +16,18 @@
 namespace orb {
 namespace {
 
+using paint::Over;
+using paint::Smooth;
+using ui_build::AddLabel;
+using ui_build::Element;
+using ui_build::PlaceCentre;
+using ui_build::Rt;
+
 // ---------------------------------------------------------------- emblem art
 
 constexpr int kEmblemSize = 256;
 // The ring's tilt, as its cosine and sine.
 const float kRingCos = std::cos(-0.35f), kRingSin = std::sin(-0.35f);
-
-float Smooth(float edge0, float edge1, float x) {
-  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
-  return t * t * (3 - 2 * t);
-}
-
-Color Over(Color dst, Color src) {
-  float a = src.a + dst.a * (1 - src.a);
-  if (a <= 0) return {0, 0, 0, 0};
-  auto mix = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), a};
-}
 
 // One pixel of the emblem, coordinates in pixels of a kEmblemSize square, y down.
 Color EmblemPixel(float px, float py) {
@@ -69,14 +66,6 @@ Color EmblemPixel(float px, float py) {
 
 // ---------------------------------------------------------------- curtain parts
 
-GameObject& Element(Engine& engine, const std::string& name, Transform& parent) {
-  GameObject& o = engine.CreateObject(name, &parent);
-  o.AddComponent<RectTransform>();
-  return o;
-}
-
-RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
-
 // Decoration of a block: it must never take the pointer away from the block itself.
 Image& Decor(GameObject& o) {
   Image& image = o.AddComponent<Image>();
@@ -106,24 +95,13 @@ RectTransform& MakeBlock(Engine& engine, Transform& canvas, bool upper) {
   Decor(emblem).texture = BrandEmblem(upper ? EmblemPart::TopHalf : EmblemPart::BottomHalf);
 
   GameObject& words = Element(engine, upper ? "block_up_Title" : "block_down_Tagline", block.transform());
-  RectTransform& wr = Rt(words);
-  wr.anchorMin = wr.anchorMax = seam;
-  wr.pivot = {0.5f, 0.5f};
-  wr.sizeDelta = {1000, upper ? 170.f : 70.f};
-  wr.offset = {0, upper ? 300.f : -260.f};
-  Text& text = words.AddComponent<Text>();
-  text.bold = true;
+  PlaceCentre(words, seam, {0, upper ? 300.f : -260.f}, {1000, upper ? 170.f : 70.f});
+  Text& text = upper ? AddLabel(words, "Orblify3D", 150, brand::kText, true)
+                     : AddLabel(words, "DROP  \u00B7  MERGE  \u00B7  GROW", 40, brand::kMuted, true);
   text.shrinkToFit = true;
   if (upper) {
-    text.text = "Orblify3D";
-    text.fontSize = 150;
-    text.color = brand::kText;
     text.shadowColor = Color{0, 0, 0, 0.35f};
     text.shadowOffset = {0, -6};
-  } else {
-    text.text = "DROP  \u00B7  MERGE  \u00B7  GROW";
-    text.fontSize = 40;
-    text.color = brand::kMuted;
   }
   return Rt(block);
 }

@@ -1,6 +1,8 @@
 #include "content/MainGameScreens.h"
 
 #include "content/Curtain.h"
+#include "content/Paint.h"
+#include "content/UiBuild.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Color.h"
 #include "platform/render/ParticleBurst.h"
@@ -23,6 +25,19 @@
 namespace orb {
 namespace {
 
+using paint::Over;
+using paint::Smooth;
+using ui_build::AddLabel;
+using ui_build::CardLine;
+using ui_build::Element;
+using ui_build::Face;
+using ui_build::Label;
+using ui_build::ModalPanel;
+using ui_build::PillButton;
+using ui_build::PlaceCentre;
+using ui_build::Rt;
+using ui_build::TextButton;
+
 // ---------------------------------------------------------------- theme
 
 // One palette for the whole play screen: night-blue cards over the board, a warm gold for
@@ -43,6 +58,17 @@ const Color kTeal = Color::FromHex("#5FE3D2");
 const Color kShadow{0, 0, 0, 0.35f};
 const Color kTextShadow{0, 0, 0, 0.35f};
 }  // namespace theme
+
+// How this scene's widgets differ from the other scene's.
+const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.16f},
+                           .faceShadow = theme::kShadow,
+                           .faceShadowOffset = {0, -8},
+                           .faceShadowBlur = 22,
+                           .labelInset = 24,
+                           .textShadow = theme::kTextShadow,
+                           .scrim = theme::kScrim,
+                           .card = theme::kCard,
+                           .cardEdge = theme::kCardEdge};
 
 constexpr float kMargin = 36;
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
@@ -110,18 +136,6 @@ class GlowPulse : public Behaviour {
 
 // ---------------------------------------------------------------- art
 
-float Smooth(float edge0, float edge1, float x) {
-  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
-  return t * t * (3 - 2 * t);
-}
-
-Color Over(Color dst, Color src) {
-  float a = src.a + dst.a * (1 - src.a);
-  if (a <= 0) return {0, 0, 0, 0};
-  auto mix = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), a};
-}
-
 // A round bomb with a cap, a curled fuse and a spark, on transparent ground.
 TexturePtr BombIcon() {
   static TexturePtr icon = Texture::Make(128, 128, [](int x, int y) {
@@ -166,98 +180,6 @@ TexturePtr BombIcon() {
     return out;
   });
   return icon;
-}
-
-// ---------------------------------------------------------------- widget builders
-
-GameObject& Element(Engine& engine, const std::string& name, Transform& parent) {
-  GameObject& o = engine.CreateObject(name, &parent);
-  o.AddComponent<RectTransform>();
-  return o;
-}
-
-RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
-
-// Places an element by its centre, `at` reference units from the anchor point of the parent.
-void PlaceCentre(GameObject& o, Vec2 anchor, Vec2 at, Vec2 size) {
-  RectTransform& r = Rt(o);
-  r.anchorMin = r.anchorMax = anchor;
-  r.pivot = {0.5f, 0.5f};
-  r.sizeDelta = size;
-  r.offset = at;
-}
-
-Text& AddLabel(GameObject& o, const std::string& text, float size, Color color, bool bold) {
-  auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.bold = bold;
-  return t;
-}
-
-Text& Label(Engine& engine, const std::string& name, Transform& parent, const std::string& text, float size,
-            Color color, bool bold) {
-  GameObject& o = Element(engine, name, parent);
-  Rt(o).StretchToParent();
-  return AddLabel(o, text, size, color, bold);
-}
-
-Image& Face(GameObject& o, Color color, float radius) {
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  image.gradient = 0.18f;
-  image.outlineWidth = 3;
-  image.outlineColor = Color{1, 1, 1, 0.16f};
-  image.shadowColor = theme::kShadow;
-  image.shadowOffset = {0, -8};
-  image.shadowBlur = 22;
-  return image;
-}
-
-// A rounded button with a label; the face's colour reads as what the button does.
-Button& MakeButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor, Vec2 at, Vec2 size,
-                   Color face, const std::string& label, Color labelColor, float fontSize) {
-  GameObject& o = Element(engine, name, parent);
-  PlaceCentre(o, anchor, at, size);
-  Face(o, face, size.y * 0.5f);
-  auto& button = o.AddComponent<Button>();
-  Text& text = Label(engine, name + "_Label", o.transform(), label, fontSize, labelColor, true);
-  text.shrinkToFit = true;
-  text.shadowColor = labelColor.r > 0.5f ? theme::kTextShadow : Color{0, 0, 0, 0};
-  Rt(text.gameObject()).StretchBetween({0, 0}, {1, 1}, 24, 0, 24, 0);
-  return button;
-}
-
-// A full-screen panel that takes every pointer event beneath it, with a centred card.
-GameObject& FullScreenPanel(Engine& engine, const std::string& name, Transform& parent, Vec2 cardSize,
-                            GameObject*& card) {
-  GameObject& panel = Element(engine, name, parent);
-  Rt(panel).StretchToParent();
-  panel.AddComponent<Image>().color = theme::kScrim;
-  card = &Element(engine, name + "_Card", panel.transform());
-  PlaceCentre(*card, {0.5f, 0.5f}, {0, 0}, cardSize);
-  auto& image = card->AddComponent<Image>();
-  image.color = theme::kCard;
-  image.cornerRadius = 64;
-  image.gradient = 0.14f;
-  image.outlineWidth = 3;
-  image.outlineColor = theme::kCardEdge;
-  image.shadowColor = Color{0, 0, 0, 0.5f};
-  image.shadowOffset = {0, -18};
-  image.shadowBlur = 60;
-  return panel;
-}
-
-// A text line of a card, centred `y` reference units below the card's top.
-Text& CardLine(Engine& engine, const std::string& name, GameObject& card, float y, Vec2 size, const std::string& text,
-               float fontSize, Color color, bool bold) {
-  GameObject& o = Element(engine, name, card.transform());
-  PlaceCentre(o, {0.5f, 1}, {0, -y}, size);
-  Text& t = AddLabel(o, text, fontSize, color, bold);
-  t.shadowColor = bold ? theme::kTextShadow : Color{0, 0, 0, 0};
-  return t;
 }
 
 // ---------------------------------------------------------------- the play screen
@@ -310,7 +232,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   // Settings (pause) button, top right.
   GameObject& setting = Element(engine, "button_Setting", canvas);
   PlaceCentre(setting, {1, 1}, {-kMargin - 68, -kMargin - 68}, {136, 136});
-  Face(setting, theme::kChip, 68).shadowColor = Color{0, 0, 0, 0};
+  Face(setting, theme::kChip, 68, kLook).shadowColor = Color{0, 0, 0, 0};
   hud.setting = &setting.AddComponent<Button>();
   Label(engine, "button_Setting_Icon", setting.transform(), "\u275A\u275A", 50, theme::kText, true);
 
@@ -346,7 +268,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
   GameObject& bomb = Element(engine, "Skill_BoomButton", skill.transform());
   PlaceCentre(bomb, {0.5f, 1}, bombCentre, {150, 150});
-  Face(bomb, Color::FromHex("#3F47A0"), 75);
+  Face(bomb, Color::FromHex("#3F47A0"), 75, kLook);
   hud.bomb = &bomb.AddComponent<Button>();
   GameObject& icon = Element(engine, "Skill_BoomButton_Icon", bomb.transform());
   PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {112, 112});
@@ -374,18 +296,18 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
 void BuildSettingMenu(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = FullScreenPanel(engine, "SettingMenu", canvas, {780, 800}, card);
-  CardLine(engine, "SettingMenu_Title", *card, 110, {560, 100}, "PAUSED", 76, theme::kText, true);
-  Button& close = MakeButton(engine, "button_SettingMenu_Close", card->transform(), {1, 1}, {-84, -84}, {104, 104},
-                             Color{1, 1, 1, 0.14f}, "\u2715", theme::kText, 46);
+  GameObject& panel = ModalPanel(engine, "SettingMenu", canvas, {780, 800}, kLook, card);
+  CardLine(engine, "SettingMenu_Title", *card, 110, {560, 100}, "PAUSED", 76, theme::kText, true, kLook);
+  Button& close = PillButton(engine, "button_SettingMenu_Close", card->transform(), {1, 1}, {-84, -84}, {104, 104},
+                             Color{1, 1, 1, 0.14f}, "\u2715", theme::kText, 46, kLook);
   close.gameObject().GetComponent<Image>()->shadowColor = Color{0, 0, 0, 0};
   const Vec2 size{600, 140};
-  Button& resume = MakeButton(engine, "button_SettingMenu_Continue", card->transform(), {0.5f, 1}, {0, -280}, size,
-                              theme::kGreen, "\u25B6  CONTINUE", theme::kText, 54);
-  Button& restart = MakeButton(engine, "button_SettingMenu_Restart", card->transform(), {0.5f, 1}, {0, -460}, size,
-                               theme::kBlue, "\u21BB  RESTART", theme::kText, 54);
-  Button& home = MakeButton(engine, "button_SettingMenu_Home", card->transform(), {0.5f, 1}, {0, -640}, size,
-                            theme::kCoral, "\u2302  HOME", theme::kText, 54);
+  Button& resume = PillButton(engine, "button_SettingMenu_Continue", card->transform(), {0.5f, 1}, {0, -280}, size,
+                              theme::kGreen, "\u25B6  CONTINUE", theme::kText, 54, kLook);
+  Button& restart = PillButton(engine, "button_SettingMenu_Restart", card->transform(), {0.5f, 1}, {0, -460}, size,
+                               theme::kBlue, "\u21BB  RESTART", theme::kText, 54, kLook);
+  Button& home = PillButton(engine, "button_SettingMenu_Home", card->transform(), {0.5f, 1}, {0, -640}, size,
+                            theme::kCoral, "\u2302  HOME", theme::kText, 54, kLook);
   panel.SetActive(false);
   ui.SettingMenu = &panel;
   ui.button_SettingMenu_Close = &close;
@@ -396,13 +318,13 @@ void BuildSettingMenu(Engine& engine, Transform& canvas, UIManager& ui) {
 
 void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = FullScreenPanel(engine, "WatchAds_Menu", canvas, {820, 820}, card);
-  CardLine(engine, "WatchAds_Menu_Title", *card, 120, {700, 100}, "OUT OF ROOM!", 76, theme::kText, true);
+  GameObject& panel = ModalPanel(engine, "WatchAds_Menu", canvas, {820, 820}, kLook, card);
+  CardLine(engine, "WatchAds_Menu_Title", *card, 120, {700, 100}, "OUT OF ROOM!", 76, theme::kText, true, kLook);
   Text& body = CardLine(engine, "WatchAds_Menu_Body", *card, 290, {660, 170},
-                        "Watch a short video to clear the box and keep your score.", 42, theme::kMuted, false);
+                        "Watch a short video to clear the box and keep your score.", 42, theme::kMuted, false, kLook);
   body.wrap = true;
-  Button& revive = MakeButton(engine, "button_WatchAds_respwan", card->transform(), {0.5f, 1}, {0, -510}, {620, 150},
-                              theme::kGold, "\u25B6  REVIVE", theme::kGoldText, 60);
+  Button& revive = PillButton(engine, "button_WatchAds_respwan", card->transform(), {0.5f, 1}, {0, -510}, {620, 150},
+                              theme::kGold, "\u25B6  REVIVE", theme::kGoldText, 60, kLook);
   GameObject& badge = Element(engine, "button_WatchAds_respwan_Badge", revive.gameObject().transform());
   PlaceCentre(badge, {1, 1}, {-18, -6}, {96, 56});
   Image& badgeFace = badge.AddComponent<Image>();
@@ -411,11 +333,8 @@ void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
   badgeFace.raycastTarget = false;
   Label(engine, "button_WatchAds_respwan_BadgeText", badge.transform(), "AD", 30, theme::kText, true);
 
-  GameObject& noThanks = Element(engine, "no_Thanks_Text", card->transform());
-  PlaceCentre(noThanks, {0.5f, 1}, {0, -700}, {440, 100});
-  Text& noText = AddLabel(noThanks, "No, thanks", 44, theme::kMuted, false);
-  noText.raycastTarget = true;
-  Button& decline = noThanks.AddComponent<Button>();
+  Button& decline = TextButton(engine, "no_Thanks_Text", card->transform(), {0, -700}, {440, 100}, "No, thanks", 44,
+                               theme::kMuted, false);
   panel.SetActive(false);
   ui.WatchAds_Menu = &panel;
   ui.button_WatchAds_respwan = &revive;
@@ -424,10 +343,10 @@ void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
 
 void BuildEndScreen(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = FullScreenPanel(engine, "endMenu", canvas, {840, 1220}, card);
-  CardLine(engine, "endMenu_Title", *card, 110, {700, 100}, "GAME OVER", 80, theme::kText, true);
-  CardLine(engine, "endMenu_ScoreCaption", *card, 220, {500, 50}, "SCORE", 34, theme::kMuted, true);
-  Text& now = CardLine(engine, "text_NowScore", *card, 320, {700, 140}, "0", 128, theme::kText, true);
+  GameObject& panel = ModalPanel(engine, "endMenu", canvas, {840, 1220}, kLook, card);
+  CardLine(engine, "endMenu_Title", *card, 110, {700, 100}, "GAME OVER", 80, theme::kText, true, kLook);
+  CardLine(engine, "endMenu_ScoreCaption", *card, 220, {500, 50}, "SCORE", 34, theme::kMuted, true, kLook);
+  Text& now = CardLine(engine, "text_NowScore", *card, 320, {700, 140}, "0", 128, theme::kText, true, kLook);
   now.shrinkToFit = true;
 
   GameObject& best = Element(engine, "endMenu_BestChip", card->transform());
@@ -444,17 +363,17 @@ void BuildEndScreen(Engine& engine, Transform& canvas, UIManager& ui) {
   bestText.horizontalAlign = Text::HorizontalAlign::Right;
   bestText.shrinkToFit = true;
 
-  CardLine(engine, "endMenu_BeatCaption", *card, 590, {600, 50}, "YOU BEAT", 34, theme::kMuted, true);
-  Text& content = CardLine(engine, "text_content", *card, 665, {600, 100}, "0.0%", 84, theme::kTeal, true);
+  CardLine(engine, "endMenu_BeatCaption", *card, 590, {600, 50}, "YOU BEAT", 34, theme::kMuted, true, kLook);
+  Text& content = CardLine(engine, "text_content", *card, 665, {600, 100}, "0.0%", 84, theme::kTeal, true, kLook);
   content.shrinkToFit = true;
-  CardLine(engine, "endMenu_BeatTail", *card, 745, {700, 56}, "of players worldwide", 38, theme::kMuted, false);
+  CardLine(engine, "endMenu_BeatTail", *card, 745, {700, 56}, "of players worldwide", 38, theme::kMuted, false, kLook);
 
-  Button& again = MakeButton(engine, "button_Endmenu_Restart", card->transform(), {0.5f, 1}, {0, -900}, {640, 150},
-                             theme::kGreen, "\u21BB  PLAY AGAIN", theme::kText, 58);
-  Button& share = MakeButton(engine, "button_Endmenu_Share", card->transform(), {0.5f, 1}, {-165, -1080}, {310, 130},
-                             theme::kBlue, "\u2197  SHARE", theme::kText, 46);
-  Button& rate = MakeButton(engine, "button_Endmenu_Good", card->transform(), {0.5f, 1}, {165, -1080}, {310, 130},
-                            theme::kGold, "\u2605  RATE", theme::kGoldText, 46);
+  Button& again = PillButton(engine, "button_Endmenu_Restart", card->transform(), {0.5f, 1}, {0, -900}, {640, 150},
+                             theme::kGreen, "\u21BB  PLAY AGAIN", theme::kText, 58, kLook);
+  Button& share = PillButton(engine, "button_Endmenu_Share", card->transform(), {0.5f, 1}, {-165, -1080}, {310, 130},
+                             theme::kBlue, "\u2197  SHARE", theme::kText, 46, kLook);
+  Button& rate = PillButton(engine, "button_Endmenu_Good", card->transform(), {0.5f, 1}, {165, -1080}, {310, 130},
+                            theme::kGold, "\u2605  RATE", theme::kGoldText, 46, kLook);
   panel.SetActive(false);
   ui.endMenu = &panel;
   ui.button_Endmenu_Restart = &again;

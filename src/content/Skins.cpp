@@ -1,5 +1,7 @@
 #include "content/Skins.h"
 
+#include "content/Paint.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,6 +13,9 @@
 namespace orb {
 namespace {
 
+using paint::SegmentDistance;
+using paint::Smooth;
+
 constexpr float kPi = 3.14159265358979f;
 
 struct Rgb {
@@ -21,10 +26,6 @@ struct Rgb {
 
 Rgb Mix(Rgb a, Rgb b, float t) { return a * (1 - t) + b * t; }
 float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
-float Smooth(float e0, float e1, float x) {
-  float t = Clamp01((x - e0) / (e1 - e0));
-  return t * t * (3 - 2 * t);
-}
 // A table sine: painting calls it once or twice a pixel, where libm's would dominate.
 float FastSin(float x) {
   constexpr int kSize = 2048;
@@ -67,14 +68,6 @@ struct Glyph {
   std::vector<std::vector<Vec2>> fills;
   float width = 0.6f;
 };
-
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  Vec2 ab = b - a, ap = p - a;
-  float len2 = ab.x * ab.x + ab.y * ab.y;
-  float t = len2 > 0 ? Clamp01((ap.x * ab.x + ap.y * ab.y) / len2) : 0;
-  Vec2 d = ap - ab * t;
-  return d.Length();
-}
 
 // The glyph's signed distance sampled on a grid once, so that painting costs a bilinear lookup
 // per pixel. Only distances near the outline matter; farther ones are clamped to kFar.

@@ -8,7 +8,9 @@
 
 #include "content/Curtain.h"
 #include "content/MainGameBoard.h"
+#include "content/Paint.h"
 #include "content/Skins.h"
+#include "content/UiBuild.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
@@ -28,6 +30,19 @@
 namespace orb {
 namespace {
 
+using paint::Over;
+using paint::SegmentDistance;
+using paint::Smooth;
+using ui_build::AddLabel;
+using ui_build::CardLine;
+using ui_build::Element;
+using ui_build::Face;
+using ui_build::ModalPanel;
+using ui_build::PillButton;
+using ui_build::PlaceCentre;
+using ui_build::Rt;
+using ui_build::TextButton;
+
 constexpr float kCameraSize = 5;
 // Deep enough along z that no orb slips past a wall.
 constexpr float kWallDepth = 4;
@@ -44,6 +59,17 @@ const Color kSoundOff = Color::FromHex("#5D6488");
 const Color kQuit = Color::FromHex("#FF6F7D");
 }  // namespace theme
 
+// How this scene's widgets differ from the other scene's.
+const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
+                           .faceShadow = theme::kShadow,
+                           .faceShadowOffset = {0, -10},
+                           .faceShadowBlur = 26,
+                           .labelInset = 30,
+                           .textShadow = theme::kTextShadow,
+                           .scrim = theme::kScrim,
+                           .card = theme::kCard,
+                           .cardEdge = theme::kCardEdge};
+
 // About 2 ms of painting a frame.
 constexpr long kPaintPixelsPerFrame = 25000;
 
@@ -57,25 +83,6 @@ class OrbPainter : public Behaviour {
 };
 
 // ---------------------------------------------------------------- icon art
-
-float Smooth(float edge0, float edge1, float x) {
-  float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
-  return t * t * (3 - 2 * t);
-}
-
-Color Over(Color dst, Color src) {
-  float a = src.a + dst.a * (1 - src.a);
-  if (a <= 0) return {0, 0, 0, 0};
-  auto mix = [&](float s, float d) { return (s * src.a + d * dst.a * (1 - src.a)) / a; };
-  return {mix(src.r, dst.r), mix(src.g, dst.g), mix(src.b, dst.b), a};
-}
-
-// Distance from p to the segment ab.
-float SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
-  Vec2 ab = b - a, ap = p - a;
-  float t = std::clamp((ap.x * ab.x + ap.y * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.f, 1.f);
-  return (ap - ab * t).Length();
-}
 
 // Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
 float ConvexDistance(Vec2 p, std::initializer_list<Vec2> points) {
@@ -179,78 +186,14 @@ TexturePtr GlyphDisc(Color ink, const Glyph& glyph) {
 
 // ---------------------------------------------------------------- widget builders
 
-GameObject& Element(Engine& engine, const std::string& name, Transform& parent) {
-  GameObject& o = engine.CreateObject(name, &parent);
-  o.AddComponent<RectTransform>();
-  return o;
-}
-
-RectTransform& Rt(GameObject& o) { return *o.GetComponent<RectTransform>(); }
-
-// Places an element by its centre, `at` reference units from the anchor point of the parent.
-void PlaceCentre(GameObject& o, Vec2 anchor, Vec2 at, Vec2 size) {
-  RectTransform& r = Rt(o);
-  r.anchorMin = r.anchorMax = anchor;
-  r.pivot = {0.5f, 0.5f};
-  r.sizeDelta = size;
-  r.offset = at;
-}
-
-Text& AddLabel(GameObject& o, const std::string& text, float size, Color color, bool bold) {
-  auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.bold = bold;
-  return t;
-}
-
-Image& Face(GameObject& o, Color color, float radius) {
-  auto& image = o.AddComponent<Image>();
-  image.color = color;
-  image.cornerRadius = radius;
-  image.gradient = 0.18f;
-  image.outlineWidth = 3;
-  image.outlineColor = Color{1, 1, 1, 0.18f};
-  image.shadowColor = theme::kShadow;
-  image.shadowOffset = {0, -10};
-  image.shadowBlur = 26;
-  return image;
-}
-
-// A rounded button with a centred bold label.
-Button& PillButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor, Vec2 at, Vec2 size,
-                   Color face, const std::string& label, Color labelColor, float fontSize) {
-  GameObject& o = Element(engine, name, parent);
-  PlaceCentre(o, anchor, at, size);
-  Face(o, face, size.y * 0.5f);
-  auto& button = o.AddComponent<Button>();
-  GameObject& text = Element(engine, name + "_Label", o.transform());
-  Rt(text).StretchBetween({0, 0}, {1, 1}, 30, 0, 30, 0);
-  Text& t = AddLabel(text, label, fontSize, labelColor, true);
-  t.shrinkToFit = true;
-  t.shadowColor = labelColor.r > 0.5f ? theme::kTextShadow : Color{0, 0, 0, 0};
-  return button;
-}
-
 // A round button whose whole face is a painted icon texture.
 Button& IconButton(Engine& engine, const std::string& name, Transform& parent, Vec2 at, float size,
                    TexturePtr icon) {
   GameObject& o = Element(engine, name, parent);
   PlaceCentre(o, {0.5f, 0.5f}, at, {size, size});
-  Image& face = Face(o, Color{1, 1, 1, 1}, size * 0.5f);
+  Image& face = Face(o, Color{1, 1, 1, 1}, size * 0.5f, kLook);
   face.gradient = 0;
   face.texture = std::move(icon);
-  return o.AddComponent<Button>();
-}
-
-// A text that acts as a button (the quiet choice of a prompt).
-Button& TextButton(Engine& engine, const std::string& name, Transform& parent, Vec2 at, Vec2 size,
-                   const std::string& label) {
-  GameObject& o = Element(engine, name, parent);
-  PlaceCentre(o, {0.5f, 1}, at, size);
-  Text& t = AddLabel(o, label, 46, brand::kMuted, true);
-  t.raycastTarget = true;
   return o.AddComponent<Button>();
 }
 
@@ -372,7 +315,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   // controller enables them 0.8 s after the scene starts.
   GameObject& start = Element(engine, "button_Start", canvas);
   PlaceCentre(start, {0.5f, 0.5f}, {0, 40}, {660, 200});
-  Face(start, brand::kGold, 100);
+  Face(start, brand::kGold, 100, kLook);
   Button& startButton = start.AddComponent<Button>();
   startButton.interactable = false;
   GameObject& disc = Element(engine, "button_Start_Icon", start.transform());
@@ -411,29 +354,12 @@ struct Prompt {
 Prompt BuildPrompt(Engine& engine, Transform& canvas, const std::string& name, const std::string& title,
                    const std::string& body, const std::string& rateName, const std::string& rateLabel,
                    const std::string& noName, const std::string& noLabel) {
-  GameObject& panel = Element(engine, name, canvas);
-  Rt(panel).StretchToParent();
-  panel.AddComponent<Image>().color = theme::kScrim;
-
-  GameObject& card = Element(engine, name + "_Card", panel.transform());
-  PlaceCentre(card, {0.5f, 0.5f}, {0, 0}, {860, 940});
-  Image& cardFace = card.AddComponent<Image>();
-  cardFace.color = theme::kCard;
-  cardFace.cornerRadius = 64;
-  cardFace.gradient = 0.14f;
-  cardFace.outlineWidth = 3;
-  cardFace.outlineColor = theme::kCardEdge;
-  cardFace.shadowColor = Color{0, 0, 0, 0.5f};
-  cardFace.shadowOffset = {0, -18};
-  cardFace.shadowBlur = 60;
-
+  GameObject* cardObject = nullptr;
+  GameObject& panel = ModalPanel(engine, name, canvas, {860, 940}, kLook, cardObject);
+  GameObject& card = *cardObject;
   auto line = [&](const std::string& lineName, float y, Vec2 size, const std::string& text, float fontSize,
                   Color color, bool bold) -> Text& {
-    GameObject& o = Element(engine, lineName, card.transform());
-    PlaceCentre(o, {0.5f, 1}, {0, -y}, size);
-    Text& t = AddLabel(o, text, fontSize, color, bold);
-    t.shadowColor = bold ? theme::kTextShadow : Color{0, 0, 0, 0};
-    return t;
+    return CardLine(engine, lineName, card, y, size, text, fontSize, color, bold, kLook);
   };
   line(name + "_Title", 130, {760, 110}, title, 66, brand::kText, true).shrinkToFit = true;
   Text& stars = line(name + "_Stars", 270, {700, 120}, "\u2605\u2605\u2605\u2605\u2605", 96, brand::kGold, false);
@@ -443,8 +369,8 @@ Prompt BuildPrompt(Engine& engine, Transform& canvas, const std::string& name, c
   Prompt prompt;
   prompt.panel = &panel;
   prompt.rate = &PillButton(engine, rateName, card.transform(), {0.5f, 1}, {0, -650}, {640, 150}, brand::kGold,
-                            rateLabel, brand::kInk, 56);
-  prompt.no = &TextButton(engine, noName, card.transform(), {0, -818}, {460, 100}, noLabel);
+                            rateLabel, brand::kInk, 56, kLook);
+  prompt.no = &TextButton(engine, noName, card.transform(), {0, -818}, {460, 100}, noLabel, 46, brand::kMuted, true);
   panel.SetActive(false);
   return prompt;
 }

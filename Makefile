@@ -15,8 +15,9 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The start menu logs its tilt gravity every physics step; --quiet keeps that in the log file.
 run: build
-	./$(BUILD)/src/orblify
+	./$(BUILD)/src/orblify --quiet $(ARGS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300

@@ -1,19 +1,20 @@
 #!/usr/bin/env python3
-"""Starts the game on a data folder whose best-score file or preference file is broken, plays one
-game to its death and checks what a player would see and what is left on disk.
+"""Starts the game on a data folder whose best-score file or preference file is broken, lets the
+bot play one game from the start menu to its death and the restart, and checks what a player
+would see and what is left on disk.
 
-Each case runs the same seeded script as a control run on an empty data folder:
+Each case runs the same seeded bot game as a control run on an empty data folder:
   - the start menu shows the best score the file gives ("BestScore:  0" for every broken file;
     a valid record inside a 10 MB file still gives its score, members it does not know being
     ignored);
   - the preferences read at the start menu are the control run's: nothing of a broken
     preference file leaks through, and what the game stores at start-up is there;
-  - "ERROE,Data has been dele" is logged only while there is no best-score file, so never in a
-    best-score case and, as in the control run, at the start menu in a preference case;
-  - after the death the best-score file holds exactly {"BestScore":N}, N the higher of the shown
+  - "ERROE,Data has been dele" is logged (log file of the data folder) only while there is no
+    best-score file: never in a best-score case, and as in the control run in a preference case;
+  - after the game the best-score file holds exactly {"BestScore":N}, N the higher of the shown
     score and the game's score, and the preference file is one the game wrote: the control's
     values in the store's own format;
-  - the run ends by the end of its script with status 0.
+  - the run ends after its game (--games 1) with status 0.
 Prints one table line per case and exits 1 when any case fails.
 """
 import argparse
@@ -76,27 +77,30 @@ def cases():
     ]
 
 
-def script(chunks):
-    # A fixed date, so the day number the ads manager stores is the same in every run.
-    lines = ["date 2024-03-05", "frames 150", "state", "press button_Start"]
-    for _ in range(chunks):
-        lines += ["frames 500", "state"]
-    return "\n".join(lines) + "\n"
+# The start menu has run its scene-start step by frame 10; the bot presses start at about 50.
+SCRIPT = "date 2024-03-05\nframes 10\nstate\nframes 1000000\n"
 
 
-def run_game(game, folder, chunks, timeout):
-    """Runs the script on `folder`; returns (exit status, state lines, stderr tail)."""
+def run_game(game, folder, timeout):
+    """Runs one bot game from the start menu on `folder`: the bot presses start, plays to its
+    death, declines the revive and restarts, which ends the run (--games 1). A fixed date keeps
+    the day number the ads manager stores the same in every run.
+    Returns (exit status, state lines, the game's final score or None, stderr tail)."""
     proc = subprocess.run(
-        [game, "--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay",
+        [game, "--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "1",
          "--data-dir", folder, "--script", "-"],
-        input=script(chunks).encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
-    states = []
+        input=SCRIPT.encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+    states, score = [], None
+    # Split on newlines only: a state line may hold other Unicode line separators.
     for line in proc.stdout.decode("utf-8", "replace").split("\n"):
-        try:
-            states.append(json.loads(line))
-        except json.JSONDecodeError:
-            pass
-    return proc.returncode, states, proc.stderr.decode("utf-8", "replace")[-400:]
+        if line.startswith("{"):
+            try:
+                states.append(json.loads(line))
+            except json.JSONDecodeError:
+                pass
+        elif line.startswith("game 1 score "):
+            score = int(line.split()[3])
+    return proc.returncode, states, score, proc.stderr.decode("utf-8", "replace")[-400:]
 
 
 def read(path):
@@ -107,9 +111,9 @@ def read(path):
         return None
 
 
-def summarise(status, states, folder):
-    """What a run showed: start menu, game end, files after."""
-    out = {"status": status, "problems": []}
+def summarise(status, states, score, folder):
+    """What a run showed: the start menu on its first frame, the game's score, the files after."""
+    out = {"status": status, "problems": [], "score": score}
     if not states:
         out["problems"].append("no state lines")
         return out
@@ -118,9 +122,8 @@ def summarise(status, states, folder):
     out["shown"] = menu.get("ui", {}).get("text_BestScore", {}).get("text")
     out["menuPrefs"] = menu.get("prefs")
     out["menuLog"] = menu.get("log", [])
-    out["allLog"] = [line for s in states for line in s.get("log", [])]
-    dead = next((s for s in states if s.get("gameState") == "DEAD"), None)
-    out["score"] = dead.get("score") if dead else None
+    log = (read(os.path.join(folder, "orblify.log")) or b"").decode("utf-8", "replace")
+    out["allLog"] = log.split("\n")
     out["scoreFile"] = read(os.path.join(folder, SCORE_FILE))
     out["prefsFile"] = read(os.path.join(folder, PREFS_FILE))
     return out
@@ -142,14 +145,13 @@ def check(case, result, control):
         p.append(f"start menu shows {result.get('shown')!r}")
     if result.get("menuPrefs") != control.get("menuPrefs"):
         p.append(f"prefs at the menu {result.get('menuPrefs')} differ from a fresh start {control.get('menuPrefs')}")
-    missing_logged = MISSING_LINE in result.get("allLog", [])
-    if broken == SCORE_FILE and missing_logged:
+    if broken == SCORE_FILE and MISSING_LINE in result.get("allLog", []):
         p.append("logged the missing-file line although the file exists")
     if broken == PREFS_FILE and (MISSING_LINE in result.get("menuLog", [])) != (MISSING_LINE in control.get("menuLog", [])):
         p.append("missing-file line differs from a fresh start")
     score = result.get("score")
     if score is None:
-        p.append("the game never reached its death")
+        p.append("the game never ended")
     else:
         want = b'{"BestScore":%d}' % max(score, shown)
         if result.get("scoreFile") != want:
@@ -172,7 +174,6 @@ def main():
     ap.add_argument("--game", required=True)
     ap.add_argument("--work", default="/tmp/orb-bad-files")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
-    ap.add_argument("--chunks", type=int, default=60, help="500-frame chunks after the start button")
     ap.add_argument("--timeout", type=float, default=240)
     args = ap.parse_args()
 
@@ -188,10 +189,10 @@ def main():
             with open(os.path.join(folder, broken), "wb") as f:
                 f.write(content)
         try:
-            status, states, err = run_game(args.game, folder, args.chunks, args.timeout)
+            status, states, score, err = run_game(args.game, folder, args.timeout)
         except subprocess.TimeoutExpired:
             return {"status": "timeout", "problems": ["timed out"]}
-        result = summarise(status, states, folder)
+        result = summarise(status, states, score, folder)
         if status != 0:
             result["problems"].append("stderr: " + err.strip().replace("\n", " | "))
         return result

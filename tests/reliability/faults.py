@@ -108,11 +108,11 @@ def menu_to_game_script(shots=()):
     return "\n".join(lines) + "\n"
 
 
-def death_script(chunks=60, after_death=()):
-    """Start menu, start, then chunks of 500 frames, each followed by `after_death` lines."""
-    lines = ["date 2024-03-05", "frames 150", "state", "press button_Start"]
-    for _ in range(chunks):
-        lines += ["frames 500", "state"] + list(after_death)
+def bot_script(every=20, frames=400000):
+    """For a bot run (--autoplay --games N, which ends the run): the start menu on frame 10, then
+    a state line every `every` frames, often enough to catch each death and its screens."""
+    lines = ["date 2024-03-05", "frames 10", "state"]
+    lines += [f"frames {every}", "state"] * (frames // every)
     return "\n".join(lines) + "\n"
 
 
@@ -187,7 +187,7 @@ def unwritable_case(name, prepare, note, keeps_old):
         base = r.folder(name)
         data_dir, wrap = prepare(base)
         status, states, err = r.run(["--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay",
-                                     "--data-dir", data_dir], death_script(40), wrap=wrap)
+                                     "--games", "1", "--data-dir", data_dir], bot_script(), wrap=wrap)
         p = common_checks(status, states)
         if not has_line(states, "storage: data folder"):
             p.append("no log line about the data folder")
@@ -264,9 +264,11 @@ def font_case(name, window):
 def ads_failing(mode):
     def case(r):
         folder = r.folder(f"ads-{mode}")
+        # The bot declines the revive offer at its first two deaths and asks for the ad at the
+        # third; with nothing loaded it declines after a second and restarts.
         status, states, err = r.run(
-            ["--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--ads", mode, "--data-dir", folder],
-            death_script(40, ["press button_WatchAds_respwan", "frames 5", "state"]))
+            ["--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "3", "--ads", mode,
+             "--data-dir", folder], bot_script(10))
         p = common_checks(status, states)
         last = states[-1] if states else {}
         prefs = last.get("prefs", {})
@@ -274,23 +276,33 @@ def ads_failing(mode):
         for key in ("INTER_REQUEST_TIME", "REWARD_REQUEST_TIME_NAME"):
             if prefs.get(key) != 4:
                 p.append(f"{key} is {prefs.get(key)}, expected 4")
-        if any(s.get("ads") and any(a["kind"] != "banner" for a in s["ads"]) for s in states):
+        if any(a.get("kind") != "banner" for s in states for a in s.get("ads", [])):
             p.append("a full-screen ad showed although no load succeeded")
-        presses = 0
-        for before, after in zip(states, states[1:]):
-            if before.get("ui", {}).get("button_WatchAds_respwan", {}).get("active") and before.get("gameState") == "DEAD":
-                if after.get("frame", 0) - before.get("frame", 0) > 10:
-                    continue  # not a press pair
-                presses += 1
-                if after.get("gameState") != "DEAD":
-                    p.append("a revive was granted without an ad")
-                w0 = before.get("prefs", {}).get("M_WATCH_ADS_TIME", 0)
-                w1 = after.get("prefs", {}).get("M_WATCH_ADS_TIME", 0)
-                if w1 != w0 + 1:
-                    p.append(f"a failed show moved M_WATCH_ADS_TIME from {w0} to {w1}, expected +1")
-        if presses == 0:
-            p.append("the revive offer never showed")
-        return p, f"{presses} revive presses with nothing loaded"
+        # Each death: a revive asked for raises M_WATCH_ADS_TIME by one and brings nothing back;
+        # the next play starts from a score of 0.
+        deaths = asked = 0
+        i = 0
+        while i < len(states):
+            if states[i].get("gameState") != "DEAD":
+                i += 1
+                continue
+            j = i
+            while j < len(states) and states[j].get("gameState") == "DEAD":
+                j += 1
+            deaths += 1
+            watch = [s.get("prefs", {}).get("M_WATCH_ADS_TIME", 0) for s in states[i:j]]
+            rise = watch[-1] - watch[0]
+            asked += rise
+            if rise not in (0, 1):
+                p.append(f"death {deaths}: M_WATCH_ADS_TIME rose by {rise}")
+            if j < len(states) and states[j].get("scene") == "MainGame" and states[j].get("score", 0) >= states[i]["score"] > 0:
+                p.append(f"death {deaths}: play went on with the score of the dead game (a revive without an ad)")
+            i = j
+        if deaths < 3:
+            p.append(f"saw {deaths} deaths, expected 3")
+        if asked < 1:
+            p.append("no revive was asked for")
+        return p, f"{deaths} deaths, {asked} revive asked for with nothing loaded"
     return case
 
 

@@ -173,7 +173,9 @@ void Autoplay::Tick(Engine& engine) {
   switch (phase_) {
     case Phase::Idle: {
       const GameTurn* turn = gm->CurrentTurn();
-      bool ready = gm->WaitingItem() && !gm->AfterDropWaitRunning() && !gm->Dragging() && turn &&
+      // A drag still open here was cut off by a death; after a revive a new gesture carries it
+      // on and its release drops the item, so the bot does not wait for it to close.
+      bool ready = gm->WaitingItem() && !gm->AfterDropWaitRunning() && turn &&
                    turn->turnStateKind == GameTurn::_TurnState::_PuttingDown;
       if (!ready) return;
       if (thinkFrames_ > 0) {
@@ -201,7 +203,7 @@ void Autoplay::Tick(Engine& engine) {
       if (waiting && waiting != droppedItem_) {
         phase_ = Phase::Idle;
         thinkFrames_ = std::uniform_int_distribution<int>(2, 8)(rng_);
-      } else if (waiting && !gm->AfterDropWaitRunning() && !gm->Dragging()) {
+      } else if (waiting && !gm->AfterDropWaitRunning()) {
         phase_ = Phase::Idle;
       }
       return;

@@ -42,13 +42,13 @@ def rss_kb(pid):
     return values["VmRSS"], values.get("VmHWM", 0)
 
 
-def play(game, mode, seed, games, folder, window, stall, env_extra):
+def play(game, mode, seed, games, folder, window, stall, env_extra, ads="random"):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     env = dict(os.environ)
     env.update(env_extra)
     cmd = [game, "--headless", "--quiet", "--seed", str(seed), "--mode", mode, "--scene", "MainGame", "--autoplay",
-           "--games", str(games), "--check", "--ads", "random", "--data-dir", folder]
+           "--games", str(games), "--check", "--ads", ads, "--data-dir", folder]
     start = time.time()
     err_path = os.path.join(folder, "stderr.txt")
     with open(err_path, "wb") as err:
@@ -137,6 +137,7 @@ def main():
     ap.add_argument("--stall", type=float, default=120, help="seconds without a finished game that count as stuck")
     ap.add_argument("--work", default="/tmp/orb-soak")
     ap.add_argument("--seed", type=int, default=100)
+    ap.add_argument("--ads", default="random", help="the ad network's answers (fill, fail, none, random)")
     args = ap.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
@@ -162,7 +163,7 @@ def main():
                 jobs.append((mode, seed, n, os.path.join(args.work, f"{mode}-{seed}")))
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
         results = list(pool.map(
-            lambda j: play(args.game, j[0], j[1], j[2], j[3], args.window, args.stall, sanitizer_env), jobs))
+            lambda j: play(args.game, j[0], j[1], j[2], j[3], args.window, args.stall, sanitizer_env, args.ads), jobs))
 
     def mb(kb):
         return f"{kb / 1024:.1f}" if kb else "-"

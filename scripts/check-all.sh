@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every reliability check in one run (`make check-all`, which builds the Release game first):
-# fuzzing (60 s per target), bad files, 200 kills, faults, and the 300-games-per-mode soak in
-# the sanitizer build. Builds the fuzz and sanitizer folders it needs, prints a summary table
+# fuzzing (60 s per target), bad files, 200 kills, faults, the 300-games-per-mode soak in the
+# sanitizer build (split over processes to fit the time), and memory: one Release process per
+# mode playing 150 games, whose last 30 games must peak within 5% of its first 30. Builds the fuzz and sanitizer folders it needs, prints a summary table
 # and exits 1 when any check fails. About 10 minutes on a 15-core machine.
 #   scripts/check-all.sh [RELEASE_BUILD_DIR]
 # Environment: FUZZ_BUILD, SOAK_BUILD (folders, default build-fuzz and build-soak),
@@ -56,6 +57,13 @@ else
   soak_pid=
 fi
 
+# Memory over one long process per mode, in the Release build (no sanitizer allocator in the
+# figures), beside the soak.
+t_memory=$(date +%s)
+scripts/soak.sh "$build" --no-build --games "${MEMORY_GAMES:-150}" --procs 1 --window 30 \
+  --work "$out/memory-run" > "$out/memory.txt" 2>&1 &
+memory_pid=$!
+
 run_check() {  # name, log, command...
   local name=$1 log=$2 t
   shift 2
@@ -82,23 +90,27 @@ else
   result[soak]=FAIL
 fi
 seconds[soak]=$(elapsed "$t_soak")
+wait "$memory_pid"
+result[memory]=$([[ $? == 0 ]] && echo ok || echo FAIL)
+seconds[memory]=$(elapsed "$t_memory")
 
 # Figures for the table, from each report's own lines.
 figures[fuzz]=$(awk 'NR>1 && $1!="" && $2 ~ /^[0-9]+$/ {printf "%s%s %s execs cov %s", sep, $1, $3, $5; sep="; "}' "$out/fuzz.txt")
 figures[bad-files]=$(grep -E '^bad-files:' "$out/bad-files.txt" | tail -1 | cut -d' ' -f2-)
 figures[kill]=$(awk '$1=="all" {printf "%s kills; best old %s new %s; prefs old %s new %s; tmp left %s", $2, $3, $4, $6, $7, $9}' "$out/kill.txt")
 figures[faults]=$(grep -E '^faults:' "$out/faults.txt" | tail -1 | cut -d' ' -f2-)
+figures[memory]=$(awk '$1=="2d"||$1=="3d" {if ($11!="") printf "%s%s first30 %s MB last30 %s MB (x%s)", sep, $1, $9, $10, $11; sep="; "}' "$out/memory.txt")
 figures[soak]=$(grep -E '^(2d|3d): ' "$out/soak.txt" | paste -sd ';' -)"; $(grep -E '^soak:' "$out/soak.txt" | cut -d' ' -f2-)"
 
 echo
 printf '%-10s %-6s %6s  %s\n' check result secs figures
 status=0
-for name in fuzz bad-files kill faults soak; do
+for name in fuzz bad-files kill faults soak memory; do
   printf '%-10s %-6s %6s  %s\n' "$name" "${result[$name]:-FAIL}" "${seconds[$name]:-0}" "${figures[$name]:-}"
   [[ ${result[$name]:-FAIL} == ok ]] || status=1
 done
 echo "reports in $out; total $(elapsed "$start") s"
-for name in fuzz bad-files kill faults soak; do
+for name in fuzz bad-files kill faults soak memory; do
   if [[ ${result[$name]:-FAIL} != ok ]]; then
     echo "---- $name ----"
     tail -40 "$out/$name.txt"

@@ -77,7 +77,8 @@ AudioSource* AudioManager::Play(const std::string& name, float v, mAudioClip::_b
   source->loop = kind == mAudioClip::_bgmKind::LOOP;
   source->SetVolume(target);
   source->Play();
-  if (clip) playedClipNames.push_back(name);
+  // Kept for the runner's `state`; bounded, so a run that never asks does not grow without limit.
+  if (clip && playedClipNames.size() < 10000) playedClipNames.push_back(name);
 
   if (playMode == 1) {
     source->SetVolume(0);

@@ -1,9 +1,9 @@
-set(LAYER_SOURCES
+target_sources(orb_app PRIVATE
   app/App.cpp
   app/AppHost.cpp
+  app/Autoplay.cpp
   app/CommandLine.cpp
   app/FrameChecker.cpp
   app/ScriptRunner.cpp
   app/StateReport.cpp
 )
-list(APPEND LAYER_SOURCES app/Autoplay.cpp)

@@ -1,6 +1,10 @@
-set(LAYER_SOURCES)
-list(APPEND LAYER_SOURCES content/Scenes.cpp)
-list(APPEND LAYER_SOURCES content/MainGameBoard.cpp content/Skins.cpp)
-list(APPEND LAYER_SOURCES content/Clips.cpp)
-list(APPEND LAYER_SOURCES content/MainGameScreens.cpp)
-list(APPEND LAYER_SOURCES content/Curtain.cpp content/FirstScene.cpp content/StartMenu.cpp)
+target_sources(orb_content PRIVATE
+  content/Clips.cpp
+  content/Curtain.cpp
+  content/FirstScene.cpp
+  content/MainGameBoard.cpp
+  content/MainGameScreens.cpp
+  content/Scenes.cpp
+  content/Skins.cpp
+  content/StartMenu.cpp
+)

@@ -1,4 +1,4 @@
-set(LAYER_SOURCES
+target_sources(orb_play PRIVATE
   play/BallItem.cpp
   play/BoardList.cpp
   play/EventTriggerListener.cpp

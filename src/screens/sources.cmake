@@ -1,3 +1,10 @@
-set(LAYER_SOURCES)
-list(APPEND LAYER_SOURCES screens/PlayScreenFormat.cpp screens/UIManager.cpp screens/TextPopupManager.cpp)
-list(APPEND LAYER_SOURCES screens/BlockFader.cpp screens/ScreenFader.cpp screens/InitScene_Start.cpp screens/StartManager.cpp screens/ResetAllData.cpp)
+target_sources(orb_screens PRIVATE
+  screens/BlockFader.cpp
+  screens/InitScene_Start.cpp
+  screens/PlayScreenFormat.cpp
+  screens/ResetAllData.cpp
+  screens/ScreenFader.cpp
+  screens/StartManager.cpp
+  screens/TextPopupManager.cpp
+  screens/UIManager.cpp
+)

@@ -1,7 +1,8 @@
-set(LAYER_SOURCES
-  services/AudioManager.cpp
+target_sources(orb_services PRIVATE
   services/AdmobAdsManager.cpp
+  services/AudioManager.cpp
   services/BannerAdsManager.cpp
-  services/SaveByJson.cpp
   services/Save.cpp
-  services/Save_test.cpp)
+  services/SaveByJson.cpp
+  services/Save_test.cpp
+)

@@ -1,12 +1,14 @@
-target_sources(orb_screens_tests PRIVATE screens/PlayScreenFormatTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/TextPopupManagerTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/PlayScreenSetupTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/PlayScreenEndTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/PlayScreenBombTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/PlayScreenMenuTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/FaderTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/StartMenuTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/InitSceneTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/ResetAllDataTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/StartMenuLayoutTest.cpp)
-target_sources(orb_screens_tests PRIVATE screens/FaderDrawTest.cpp)
+target_sources(orb_screens_tests PRIVATE
+  screens/FaderDrawTest.cpp
+  screens/FaderTest.cpp
+  screens/InitSceneTest.cpp
+  screens/PlayScreenBombTest.cpp
+  screens/PlayScreenEndTest.cpp
+  screens/PlayScreenFormatTest.cpp
+  screens/PlayScreenMenuTest.cpp
+  screens/PlayScreenSetupTest.cpp
+  screens/ResetAllDataTest.cpp
+  screens/StartMenuLayoutTest.cpp
+  screens/StartMenuTest.cpp
+  screens/TextPopupManagerTest.cpp
+)

@@ -1,4 +1,5 @@
 target_sources(orb_services_tests PRIVATE
-  services/AudioManagerTest.cpp
   services/AdsManagerTest.cpp
-  services/PersistenceTest.cpp)
+  services/AudioManagerTest.cpp
+  services/PersistenceTest.cpp
+)

@@ -1,2 +1,0 @@
-// Anchors the app library so that it links while its folder fills up.
-namespace orb { void Layer_app() {} }

@@ -1,2 +1,0 @@
-// Anchors the screens library so that it links while its folder fills up.
-namespace orb { void Layer_screens() {} }

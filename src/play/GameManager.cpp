@@ -9,7 +9,6 @@
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleBurst.h"
-#include "platform/storage/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "play/BallItem.h"
@@ -20,12 +19,6 @@
 #include "services/AudioManager.h"
 
 namespace orb {
-namespace {
-
-constexpr const char* kPlayTimesKey = "_PlayTimesWatchAds";
-
-}  // namespace
-
 GameManager::GameManager() {
   CreateNewItem.turnStateKind = GameTurn::_TurnState::_CreateNewItem;
   PutDownItem.turnStateKind = GameTurn::_TurnState::_PuttingDown;
@@ -75,13 +68,7 @@ void GameManager::NoteLevel(int level) { highestLevel = std::max(highestLevel, l
 
 // ---------------------------------------------------------------- ads (play counter)
 
-void GameManager::InitAds() {
-  int n = PlayerPrefs::GetInt(kPlayTimesKey) + 1;
-  PlayerPrefs::SetInt(kPlayTimesKey, n);
-  if (n % 2 == 1 || n == 0) return;
-  PlayerPrefs::SetInt(kPlayTimesKey, 0);
-  if (auto* ads = AdmobAdsManager::instance.get()) ads->ShowInterstitialAd([] {});
-}
+void GameManager::InitAds() { AdmobAdsManager::CountPlayForInterstitial(); }
 
 // ---------------------------------------------------------------- play field
 
@@ -273,10 +260,7 @@ GameObject* GameManager::itemDestoryParticle(Vec3 item_new, const Prefab& parPre
     if (!p || p->activeSelf()) continue;
     p->transform().SetPosition(at);
     p->SetActive(true);
-    // The burst's own effect first, then every effect in and below it.
-    if (auto* own = p->GetComponent<ParticleBurst>()) own->Play();
-    for (auto* effect : p->GetComponentsInChildren<ParticleBurst>(true))
-      if (&effect->gameObject() != p) effect->Play();
+    ParticleBurst::PlayAllIn(*p);
     return p;
   }
   GameObject& copy = Instantiate(parPrefabs, at, parPrefabs.rotation);

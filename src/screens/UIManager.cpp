@@ -249,8 +249,7 @@ void UIManager::Skill_Slider_Listener() {
     if (gm) gm->skill_Score_Add = false;
     if (GameObject* fx = button_FX.get()) {
       fx->SetActive(true);
-      if (auto* own = fx->GetComponent<ParticleBurst>()) own->Play();
-      for (ParticleBurst* effect : fx->GetComponentsInChildren<ParticleBurst>(true)) effect->Play();
+      ParticleBurst::PlayAllIn(*fx);
     }
     SetShown(button_Glow, true);
     skill_Button_Active = true;

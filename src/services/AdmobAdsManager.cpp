@@ -1,5 +1,6 @@
 #include "services/AdmobAdsManager.h"
 
+#include <limits>
 #include <utility>
 
 #include "platform/core/Log.h"
@@ -19,6 +20,17 @@ int AppendDigits(int number, int part) {
 
 int AdmobAdsManager::DayNumber(const LocalDate& date) {
   return AppendDigits(AppendDigits(date.year, date.month), date.day);
+}
+
+void AdmobAdsManager::CountPlayForInterstitial() {
+  // A tampered or foreign preferences file can hold any int: the count neither wraps at the top
+  // nor treats a negative odd count as even.
+  int stored = PlayerPrefs::GetInt(PLAY_TIMES_WATCH_ADS_NAME);
+  int n = stored == std::numeric_limits<int>::max() ? stored : stored + 1;
+  PlayerPrefs::SetInt(PLAY_TIMES_WATCH_ADS_NAME, n);
+  if (n % 2 != 0 || n == 0) return;
+  PlayerPrefs::SetInt(PLAY_TIMES_WATCH_ADS_NAME, 0);
+  if (AdmobAdsManager* ads = instance.get()) ads->ShowInterstitialAd([] {});
 }
 
 ads::AdRequest AdmobAdsManager::AdRequestBuild() { return ads::AdRequest::Builder().Build(); }

@@ -42,6 +42,14 @@ class AdmobAdsManager : public Behaviour {
   /// Preference key of the day's fresh rewarded requests; the key text is the constant's name.
   static constexpr const char* REWARD_REQUEST_TIME_NAME = "REWARD_REQUEST_TIME_NAME";
 
+  /// Preference key of the play counter: play-scene starts since the last interstitial request.
+  static constexpr const char* PLAY_TIMES_WATCH_ADS_NAME = "_PlayTimesWatchAds";
+  /// The play counter, run at every play-scene start: stores the stored count plus 1 (held at
+  /// the largest int) and, when that is even and not 0, stores 0 and asks `instance`, if there
+  /// is one, for an interstitial whose action does nothing. Odd counts, negative ones included,
+  /// ask for nothing.
+  static void CountPlayForInterstitial();
+
   /// The day number of `date`: year, month and day written without leading zeros, read as one
   /// integer (5 March 2024 gives 202435, so 11 January and 1 November 2024 coincide).
   static int DayNumber(const LocalDate& date);

@@ -129,5 +129,22 @@ TEST_F(PlayScreenBomb, ARewardThatArrivesWhenTheBombIsNotReadyDoesNothing) {
   EXPECT_EQ(PlayerPrefs::GetInt(UIManager::SKILL_PLAY_TIMES), 2);
 }
 
+// The ready bomb starts each effect on and below its effect element once, so it draws from the
+// seeded stream exactly what playing each of them once does.
+TEST_F(PlayScreenBomb, TheReadyEffectStartsEachBurstOnce) {
+  Load();
+  UIManager& u = ui();
+  std::vector<ParticleBurst*> bursts = u.button_FX->GetComponentsInChildren<ParticleBurst>(true);
+  ASSERT_GE(bursts.size(), 2u);  // its own and at least one below it
+  engine->SeedRandom(21);
+  u.Skill_Slider->SetValue(u.Skill_Slider->maxValue());
+  ASSERT_TRUE(EffectPlaying(*u.button_FX));
+  int afterReady = engine->RandomInt(0, 1 << 30);
+
+  engine->SeedRandom(21);
+  for (ParticleBurst* b : bursts) b->Play();
+  EXPECT_EQ(afterReady, engine->RandomInt(0, 1 << 30));
+}
+
 }  // namespace
 }  // namespace orb::screens_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,34 @@ TEST_F(PlayScreenSetup, FullScreenPanelsTakeEveryPointerEventBeneathThem) {
     Press("Skill_BoomButton");
     EXPECT_EQ(PlayerPrefs::GetInt(UIManager::SKILL_PLAY_TIMES), 0) << name;
     panel->SetActive(false);
+  }
+}
+
+// The play counter at a start of the play scene, from every kind of stored value: odd counts
+// (negative ones too) ask for nothing, even ones other than 0 reset the counter and ask for an
+// interstitial (the request counts towards the daily limit whether or not one is ready), and
+// the largest int stays where it is instead of wrapping to the smallest.
+TEST_F(PlayScreenSetup, PlayCounterFromAnyStoredValue) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  struct Case {
+    std::optional<int> stored;
+    int after;
+    bool asks;
+  };
+  const Case cases[] = {
+      {std::nullopt, 1, false}, {1, 0, true},  {5, 0, true},      {-1, 0, false},
+      {-2, -1, false},          {-3, 0, true}, {kMax, kMax, false}, {kMax - 1, kMax, false},
+      {kMax - 2, 0, true},      {kMin, kMin + 1, false},
+  };
+  for (const Case& c : cases) {
+    std::string label = c.stored ? std::to_string(*c.stored) : "absent";
+    engine.reset();
+    PlayerPrefs::DeleteAll();
+    if (c.stored) PlayerPrefs::SetInt(AdmobAdsManager::PLAY_TIMES_WATCH_ADS_NAME, *c.stored);
+    Load(false);
+    EXPECT_EQ(PlayerPrefs::GetInt(AdmobAdsManager::PLAY_TIMES_WATCH_ADS_NAME), c.after) << label;
+    EXPECT_EQ(PlayerPrefs::GetInt(AdmobAdsManager::WATCH_ADS_TIME_NAME), c.asks ? 1 : 0) << label;
   }
 }
 

@@ -39,6 +39,11 @@ void ParticleBurst::Play() {
     pendingPlay_ = true;
 }
 
+void ParticleBurst::PlayAllIn(GameObject& root) {
+  // The object's own components come first in this walk, so its own effect starts first.
+  for (ParticleBurst* effect : root.GetComponentsInChildren<ParticleBurst>(true)) effect->Play();
+}
+
 void ParticleBurst::Stop() {
   particles_.clear();
   playing_ = false;

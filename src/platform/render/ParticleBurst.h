@@ -46,6 +46,8 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
   void Play();
   /// Ends the effect at once without deactivating anything.
   void Stop();
+  /// Starts every burst on `root` and on the objects below it, each once, the root's own first.
+  static void PlayAllIn(GameObject& root);
   /// From Play() (or activation with playOnAwake) while active, until the last particle dies.
   bool isPlaying() const;
   /// The live particles; valid until the next frame.

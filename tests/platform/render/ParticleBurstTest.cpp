@@ -111,5 +111,43 @@ TEST_F(ParticleBurstTest, PlayRestartsAndRepeatsForTheSameSeed) {
   EXPECT_NE(a, c);
 }
 
+// A burst tree starts each of its effects exactly once: the seeded stream is left where playing
+// each burst once by hand leaves it, so a seeded run repeats however deep the tree is.
+TEST_F(ParticleBurstTest, PlayAllInStartsEveryBurstOfATreeOnce) {
+  struct Tree {
+    Engine engine;
+    std::vector<ParticleBurst*> bursts;
+    GameObject* root = nullptr;
+    Tree() {
+      engine.SeedRandom(3);
+      root = &engine.CreateObject("root");
+      GameObject& child = engine.CreateObject("child");
+      GameObject& grandchild = engine.CreateObject("grandchild");
+      GameObject& plain = engine.CreateObject("plain");  // no burst of its own, one below it
+      GameObject& deep = engine.CreateObject("deep");
+      child.transform().SetParent(&root->transform(), false);
+      grandchild.transform().SetParent(&child.transform(), false);
+      plain.transform().SetParent(&root->transform(), false);
+      deep.transform().SetParent(&plain.transform(), false);
+      for (GameObject* o : {root, &child, &grandchild, &deep}) {
+        auto& b = o->AddComponent<ParticleBurst>();
+        b.playOnAwake = false;
+        b.count = 5;
+        bursts.push_back(&b);
+      }
+      engine.Frame(kFrame);
+    }
+  };
+  Tree byHelper;
+  ParticleBurst::PlayAllIn(*byHelper.root);
+  for (ParticleBurst* b : byHelper.bursts) EXPECT_TRUE(b->isPlaying()) << b->gameObject().name();
+
+  Tree byHand;
+  for (ParticleBurst* b : byHand.bursts) b->Play();
+  EXPECT_EQ(byHelper.engine.RandomInt(0, 1 << 30), byHand.engine.RandomInt(0, 1 << 30));
+  for (size_t i = 0; i < byHand.bursts.size(); ++i)
+    EXPECT_EQ(byHelper.bursts[i]->particles()[0].velocity, byHand.bursts[i]->particles()[0].velocity) << i;
+}
+
 }  // namespace
 }  // namespace orb

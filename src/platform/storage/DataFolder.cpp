@@ -27,6 +27,7 @@ struct FolderState {
   // here are still read from disk once a folder is set, so a read-only folder keeps its old
   // values; with no folder set the disk is never touched.
   std::map<std::string, std::optional<std::string>> overlay;
+  std::function<void(const std::string&)> changeListener;
 };
 
 FolderState& State() {
@@ -79,7 +80,24 @@ std::optional<std::string> ReadFromDisk(const std::string& path) {
   return out;
 }
 
+// Copied under the lock and called outside it, so a listener may use DataFolder itself.
+void NotifyChanged(const std::string& path) {
+  std::function<void(const std::string&)> listener;
+  {
+    FolderState& s = State();
+    std::lock_guard lock(s.mutex);
+    listener = s.changeListener;
+  }
+  if (listener) listener(path);
+}
+
 }  // namespace
+
+void DataFolder::SetChangeListener(std::function<void(const std::string& path)> listener) {
+  FolderState& s = State();
+  std::lock_guard lock(s.mutex);
+  s.changeListener = std::move(listener);
+}
 
 void DataFolder::SetPath(std::string path) {
   FolderState& s = State();
@@ -159,6 +177,7 @@ bool DataFolder::WriteAtomic(const std::string& path, std::string_view bytes) {
     return false;
   }
   SyncFolderOf(path);
+  NotifyChanged(path);
   return true;
 }
 
@@ -190,7 +209,9 @@ bool DataFolder::Delete(const std::string& path) {
   }
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
-  return fs::remove(path, ec);
+  if (!fs::remove(path, ec)) return false;
+  NotifyChanged(path);
+  return true;
 }
 
 }  // namespace orb

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,12 @@ class DataFolder {
   static bool Exists(const std::string& path);
   /// Removes the file at `path`; true when a file was there and is gone.
   static bool Delete(const std::string& path);
+
+  /// Called with the full path after every write or removal that changed the folder on disk
+  /// (none in memory mode, none for a failed write), on the thread that wrote, outside the
+  /// folder's lock; a browser build copies the folder back to its storage from here. An empty
+  /// function removes the listener.
+  static void SetChangeListener(std::function<void(const std::string& path)> listener);
 };
 
 }  // namespace orb

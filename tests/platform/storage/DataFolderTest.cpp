@@ -133,5 +133,28 @@ TEST_F(DataFolderTest, WithoutAFolderNothingTouchesTheDisk) {
   EXPECT_EQ(ReadDisk(file), "disk");
 }
 
+// The browser build copies the folder to its storage when told a file changed; a missed change
+// loses a save, a change reported for a failed or in-memory write costs a needless copy.
+TEST_F(DataFolderTest, ChangeListenerHearsEveryChangeOnDiskAndNothingElse) {
+  std::vector<std::string> heard;
+  DataFolder::SetChangeListener([&](const std::string& path) { heard.push_back(path); });
+  struct Unhook {
+    ~Unhook() { DataFolder::SetChangeListener(nullptr); }
+  } unhook;
+  const std::string file = folder + "/JsonData.text";
+  ASSERT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":3}"));
+  ASSERT_TRUE(DataFolder::Delete(file));
+  EXPECT_FALSE(DataFolder::Delete(file));  // nothing there: no change
+  std::filesystem::create_directory(folder + "/JsonData.text");
+  EXPECT_FALSE(DataFolder::WriteAtomic(file, "x"));  // the rename fails
+  EXPECT_EQ(heard, (std::vector<std::string>{file, file}));
+
+  heard.clear();
+  DataFolder::SetPath("");  // memory mode
+  EXPECT_TRUE(DataFolder::WriteAtomic(file, "memory"));
+  EXPECT_TRUE(DataFolder::Delete(file));
+  EXPECT_TRUE(heard.empty());
+}
+
 }  // namespace
 }  // namespace orb

@@ -1,5 +1,6 @@
 #include "content/Skins.h"
 
+#include "content/Glyphs.h"
 #include "content/Paint.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@
 namespace orb {
 namespace {
 
-using paint::SegmentDistance;
 using paint::Smooth;
 
 constexpr float kPi = 3.14159265358979f;
@@ -43,8 +43,8 @@ float FastSin(float x) {
 
 Rgb FromBytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
 
-// Two palettes, eleven levels each; neighbouring levels differ in hue and in lightness so that
-// they part even in grey, and the glyph or pattern carries the level for every eye.
+// Two palettes, eleven levels each; neighbouring levels differ clearly in hue or in lightness,
+// and the glyph carries the level for every eye.
 const std::array<std::array<Rgb, Skins::kLevels>, Skins::kSkinCount>& Palettes() {
   static const std::array<std::array<Rgb, Skins::kLevels>, Skins::kSkinCount> palettes{{
       {FromBytes(232, 58, 72), FromBytes(250, 136, 20), FromBytes(250, 205, 40), FromBytes(140, 205, 50),
@@ -55,207 +55,6 @@ const std::array<std::array<Rgb, Skins::kLevels>, Skins::kSkinCount>& Palettes()
        FromBytes(185, 30, 70), FromBytes(30, 185, 100), FromBytes(255, 175, 45)},
   }};
   return palettes;
-}
-
-// ---------------------------------------------------------------- glyphs
-
-// A glyph is strokes (polylines with a pen width) or filled polygons in a box with y down,
-// about 1 unit tall and centred on the origin; it is sampled as a signed distance (negative
-// inside), which gives antialiased fills and outlines at any size.
-struct Glyph {
-  std::vector<std::vector<Vec2>> strokes;
-  float pen = 0.07f;  // half the stroke width
-  std::vector<std::vector<Vec2>> fills;
-  float width = 0.6f;
-};
-
-// The glyph's signed distance sampled on a grid once, so that painting costs a bilinear lookup
-// per pixel. Only distances near the outline matter; farther ones are clamped to kFar.
-class GlyphField {
- public:
-  static constexpr float kFar = 0.16f;
-  static constexpr float kStep = 1.f / 96;
-
-  explicit GlyphField(const Glyph& g) {
-    x0 = -g.width / 2 - 0.45f;
-    y0 = -0.85f;
-    w = static_cast<int>((g.width + 0.9f) / kStep) + 2;
-    h = static_cast<int>(1.7f / kStep) + 2;
-    sd.assign(static_cast<size_t>(w) * h, kFar);
-    for (auto& line : g.strokes)
-      for (size_t i = 0; i + 1 < line.size(); ++i)
-        Visit(line[i], line[i + 1], g.pen, [&](size_t k, float d) { sd[k] = std::min(sd[k], d - g.pen); });
-    for (auto& poly : g.fills) AddFill(poly);
-  }
-
-  float Sample(Vec2 p) const {
-    float fx = (p.x - x0) / kStep, fy = (p.y - y0) / kStep;
-    int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-    if (ix < 0 || iy < 0 || ix + 1 >= w || iy + 1 >= h) return kFar;
-    float tx = fx - ix, ty = fy - iy;
-    auto at = [&](int x, int y) { return sd[static_cast<size_t>(y) * w + x]; };
-    return Lerp(Lerp(at(ix, iy), at(ix + 1, iy), tx), Lerp(at(ix, iy + 1), at(ix + 1, iy + 1), tx), ty);
-  }
-
- private:
-  Vec2 Cell(int x, int y) const { return {x0 + x * kStep, y0 + y * kStep}; }
-
-  // Calls f(cell index, distance to the segment) for every cell near the segment.
-  template <class F>
-  void Visit(Vec2 a, Vec2 b, float grow, F&& f) {
-    float m = kFar + grow;
-    int xa = std::max(0, static_cast<int>((std::min(a.x, b.x) - m - x0) / kStep));
-    int xb = std::min(w - 1, static_cast<int>((std::max(a.x, b.x) + m - x0) / kStep) + 1);
-    int ya = std::max(0, static_cast<int>((std::min(a.y, b.y) - m - y0) / kStep));
-    int yb = std::min(h - 1, static_cast<int>((std::max(a.y, b.y) + m - y0) / kStep) + 1);
-    for (int y = ya; y <= yb; ++y)
-      for (int x = xa; x <= xb; ++x) f(static_cast<size_t>(y) * w + x, SegmentDistance(Cell(x, y), a, b));
-  }
-
-  void AddFill(const std::vector<Vec2>& poly) {
-    std::vector<float> edge(sd.size(), kFar);
-    for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-      Visit(poly[j], poly[i], 0, [&](size_t k, float d) { edge[k] = std::min(edge[k], d); });
-    for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x) {
-        Vec2 p = Cell(x, y);
-        bool inside = false;
-        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++)
-          if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-              p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-            inside = !inside;
-        size_t k = static_cast<size_t>(y) * w + x;
-        sd[k] = std::min(sd[k], inside ? -edge[k] : edge[k]);
-      }
-  }
-
-  float x0 = 0, y0 = 0;
-  int w = 0, h = 0;
-  std::vector<float> sd;
-};
-
-// An arc of an ellipse, angles in degrees counter-clockwise as seen (y grows downward).
-void Arc(std::vector<Vec2>& out, float cx, float cy, float rx, float ry, float a0, float a1, int n = 14) {
-  for (int i = 0; i <= n; ++i) {
-    float a = (a0 + (a1 - a0) * i / n) * kPi / 180.f;
-    out.push_back({cx + rx * std::cos(a), cy - ry * std::sin(a)});
-  }
-}
-
-// Digits in a 0.6 x 1 box, y down; the caller centres them.
-std::vector<std::vector<Vec2>> DigitStrokes(int digit) {
-  std::vector<std::vector<Vec2>> s(1);
-  auto& a = s[0];
-  switch (digit) {
-    case 0: Arc(a, 0.3f, 0.5f, 0.28f, 0.48f, 0, 360, 28); break;
-    case 1: a = {{0.12f, 0.2f}, {0.36f, 0.02f}, {0.36f, 0.98f}}; break;
-    case 2:
-      Arc(a, 0.3f, 0.29f, 0.27f, 0.27f, 160, -35);
-      a.push_back({0.03f, 0.98f});
-      a.push_back({0.58f, 0.98f});
-      break;
-    case 3:
-      Arc(a, 0.3f, 0.26f, 0.25f, 0.24f, 155, -90);
-      s.emplace_back();
-      Arc(s[1], 0.3f, 0.74f, 0.28f, 0.24f, 90, -155);
-      break;
-    case 4: a = {{0.44f, 0.98f}, {0.44f, 0.02f}, {0.02f, 0.68f}, {0.6f, 0.68f}}; break;
-    case 5:
-      a = {{0.56f, 0.02f}, {0.1f, 0.02f}, {0.06f, 0.45f}};
-      Arc(a, 0.29f, 0.68f, 0.29f, 0.3f, 130, -150);
-      break;
-    case 6:
-      Arc(a, 0.3f, 0.7f, 0.28f, 0.28f, 0, 360, 24);
-      s.emplace_back();
-      Arc(s[1], 0.62f, 0.72f, 0.6f, 0.7f, 100, 178);
-      break;
-    case 7: a = {{0.02f, 0.02f}, {0.58f, 0.02f}, {0.2f, 0.98f}}; break;
-    case 8:
-      Arc(a, 0.3f, 0.26f, 0.23f, 0.24f, 0, 360, 22);
-      s.emplace_back();
-      Arc(s[1], 0.3f, 0.73f, 0.28f, 0.25f, 0, 360, 24);
-      break;
-    default: {  // 9 is a 6 turned half a turn
-      s = DigitStrokes(6);
-      for (auto& line : s)
-        for (auto& p : line) p = {0.6f - p.x, 1.f - p.y};
-      break;
-    }
-  }
-  return s;
-}
-
-// The number `value` as stroke digits, centred on the origin, 1 unit tall.
-Glyph NumberGlyph(int value) {
-  Glyph g;
-  std::string text = std::to_string(value);
-  const float advance = 0.72f;
-  float total = advance * (text.size() - 1) + 0.6f;
-  for (size_t i = 0; i < text.size(); ++i) {
-    for (auto& line : DigitStrokes(text[i] - '0')) {
-      for (auto& p : line) p = {p.x + advance * i - total / 2, p.y - 0.5f};
-      g.strokes.push_back(line);
-    }
-  }
-  // 6 and 9 carry a bar below them, so that a tumbling orb never reads one as the other.
-  if (value == 6 || value == 9) g.strokes.push_back({{-0.24f, 0.68f}, {0.24f, 0.68f}});
-  g.width = total;
-  return g;
-}
-
-std::vector<Vec2> RegularPolygon(int sides, float radius, float turnDeg) {
-  std::vector<Vec2> out;
-  for (int i = 0; i < sides; ++i) {
-    float a = (turnDeg + 360.f * i / sides) * kPi / 180.f;
-    out.push_back({radius * std::cos(a), -radius * std::sin(a)});
-  }
-  return out;
-}
-
-std::vector<Vec2> Star(int points, float outer, float inner) {
-  std::vector<Vec2> out;
-  for (int i = 0; i < points * 2; ++i) {
-    float a = (90.f + 180.f * i / points) * kPi / 180.f;
-    float r = i % 2 ? inner : outer;
-    out.push_back({r * std::cos(a), -r * std::sin(a)});
-  }
-  return out;
-}
-
-// The second skin marks levels with shapes whose corner count grows with the level.
-Glyph ShapeGlyph(int level) {
-  Glyph g;
-  g.width = 1;
-  switch (level) {
-    case 0: g.fills.push_back(RegularPolygon(24, 0.22f, 0)); break;
-    case 1: g.fills.push_back({{-0.42f, -0.12f}, {0.42f, -0.12f}, {0.42f, 0.12f}, {-0.42f, 0.12f}}); break;
-    case 2: g.fills.push_back(RegularPolygon(3, 0.48f, 90)); break;
-    case 3: g.fills.push_back(RegularPolygon(4, 0.46f, 45)); break;
-    case 4: g.fills.push_back(RegularPolygon(5, 0.46f, 90)); break;
-    case 5: g.fills.push_back(RegularPolygon(6, 0.46f, 0)); break;
-    case 6: g.fills.push_back(Star(4, 0.52f, 0.17f)); break;
-    case 7: g.fills.push_back(Star(5, 0.52f, 0.22f)); break;
-    case 8: g.fills.push_back(Star(6, 0.52f, 0.26f)); break;
-    case 9: {
-      g.strokes.emplace_back();
-      Arc(g.strokes.back(), 0, 0, 0.36f, 0.36f, 0, 360, 36);
-      g.pen = 0.1f;
-      g.fills.push_back(RegularPolygon(16, 0.12f, 0));
-      break;
-    }
-    default: g.fills.push_back(Star(8, 0.55f, 0.3f)); break;
-  }
-  return g;
-}
-
-Glyph LevelGlyph(int skin, int level) { return skin == 0 ? NumberGlyph(level + 1) : ShapeGlyph(level); }
-
-// Fields are shared by the sprite and the sphere texture of a level and made once.
-const GlyphField& LevelField(int skin, int level) {
-  static std::array<std::array<std::unique_ptr<GlyphField>, Skins::kLevels>, Skins::kSkinCount> cache;
-  auto& slot = cache[static_cast<size_t>(skin)][static_cast<size_t>(level)];
-  if (!slot) slot = std::make_unique<GlyphField>(LevelGlyph(skin, level));
-  return *slot;
 }
 
 // ---------------------------------------------------------------- painting
@@ -307,7 +106,7 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
   const float R = centre - 1.f;  // a pixel of room for the antialiased edge
   const float outlinePx = std::max(1.5f, R * 0.07f);
   const Glyph glyph = LevelGlyph(skin, level);
-  const GlyphField& field = LevelField(skin, level);
+  const GlyphField& field = LevelGlyphField(skin, level);
   // The glyph fills about half the orb's height, narrowed for two-digit numbers.
   const float glyphScale = R * std::min(0.95f, 1.3f / std::max(1.f, glyph.width));
   const float aaGlyph = 0.8f / glyphScale;
@@ -407,7 +206,7 @@ void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
   const Rgb ink = base * 0.35f;
   const Rgb pale = Mix(base, Rgb{1, 1, 1}, 0.6f);
   const Glyph glyph = LevelGlyph(skin, level);
-  const GlyphField& field = LevelField(skin, level);
+  const GlyphField& field = LevelGlyphField(skin, level);
   // The mark sits on each of the six faces of the sphere's inscribed cube, like the pips of a
   // die, so one always faces the player and every turn of the tumble shows. Its size is in
   // units of the face's tangent plane (1 = 45 degrees from the face centre).

@@ -2,6 +2,7 @@ target_sources(orb_content PRIVATE
   content/Clips.cpp
   content/Curtain.cpp
   content/FirstScene.cpp
+  content/Glyphs.cpp
   content/MainGameBoard.cpp
   content/MainGameScreens.cpp
   content/Scenes.cpp

@@ -72,7 +72,7 @@ TEST_P(AimDropTest, TapDropsNothing) {
 }
 
 TEST_P(AimDropTest, LimitIsTestedBeforeTheMoveThenOnlyInwardMovesAreTaken) {
-  ASSERT_NEAR(Waiting().extend_X, ItemRadius(0), 1e-6f);
+  ASSERT_NEAR(Waiting().extend_X, 0.26f, 1e-6f);
   Begin(0);
   DragTo(2.f);
   EXPECT_NEAR(DropX(), 2.f, 1e-4f);

@@ -149,7 +149,7 @@ TEST_P(SecondMergeTest, ItemMergedAwayCannotMergeAgainInTheSameStep) {
   touch(mid, low);
   touch(high, low);
   EXPECT_EQ(gm.MergeCount(), 1);
-  EXPECT_EQ(gm.score, ItemScore(2));
+  EXPECT_EQ(gm.score, 6);
   auto items = gm.item_now_in_box.Items();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0], &low);

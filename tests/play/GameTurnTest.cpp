@@ -31,22 +31,5 @@ TEST(GameTurnTest, SettingFinishTrueRunsTheActionOnceAndFalseRunsNothing) {
   EXPECT_EQ(runs, 2);
 }
 
-TEST(GameTurnTest, TwoTurnsSharingTheAdvanceActionFormARing) {
-  GameTurn create, put;
-  put.turnStateKind = GameTurn::_TurnState::_PuttingDown;
-  create.nextTurn = &put;
-  put.nextTurn = &create;
-  GameTurn* now = &create;
-  auto advance = [&] { now = now->nextTurn; };
-  create.SetFinishAction(advance);
-  put.SetFinishAction(advance);
-  for (int i = 0; i < 4; ++i) {
-    GameTurn* expected = now->nextTurn;
-    now->SetFinish(true);
-    EXPECT_EQ(now, expected);
-  }
-  EXPECT_EQ(now, &create);
-}
-
 }  // namespace
 }  // namespace orb

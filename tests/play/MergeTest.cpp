@@ -66,7 +66,7 @@ TEST_P(MergeTest, NewItemOfNextLevelIsPushedAndScored) {
   ASSERT_EQ(items.size(), before + 1);
   BallItem& made = *items.back();
   EXPECT_EQ(made.item_Index, 4);
-  EXPECT_EQ(gm.score, ItemScore(4));
+  EXPECT_EQ(gm.score, 15);
   EXPECT_EQ(made.state, State::WaitDrop);  // as its template
   EXPECT_EQ(made.transform().parent(), nullptr);
   board.Frames(2);
@@ -75,7 +75,7 @@ TEST_P(MergeTest, NewItemOfNextLevelIsPushedAndScored) {
   EXPECT_GT(Velocity(made).y, up * Engine::kFixedDeltaTime - 2 * 9.81f * Engine::kFixedDeltaTime - 0.05f);
   if (GetParam()) {
     EXPECT_EQ(popups->shown.size(), 1u);
-    EXPECT_EQ(popups->shown[0].text, "+" + std::to_string(ItemScore(4)));
+    EXPECT_EQ(popups->shown[0].text, "+15");
     Vec2 at = PopupOffset(board.engine, {0.5f, -2, 0});
     EXPECT_FLOAT_EQ(popups->shown[0].pos.x, at.x);
     EXPECT_FLOAT_EQ(popups->shown[0].pos.y, at.y);
@@ -113,7 +113,7 @@ TEST_P(MergeTest, TopLevelNeverMergesAndTheLevelBelowMakesIt) {
   EXPECT_TRUE(popups->shown.empty());
   Combine(9, {0, 0});
   EXPECT_EQ(gm.item_now_in_box.Items().back()->item_Index, 10);
-  EXPECT_EQ(gm.score, ItemScore(10));
+  EXPECT_EQ(gm.score, 66);
   EXPECT_EQ(gm.HighestLevel(), 10);
 }
 
@@ -132,9 +132,9 @@ TEST_P(MergeTest, SweepRemovalScoresBurstsAndShowsItsPopup) {
   EXPECT_FALSE(ref);
   EXPECT_FALSE(gm.item_now_in_box.Contains(ref.get()));
   EXPECT_EQ(gm.item_now_in_box.Count(), 1u);
-  EXPECT_EQ(gm.score, ItemScore(4));
+  EXPECT_EQ(gm.score, 15);
   ASSERT_EQ(popups->shown.size(), 1u);
-  EXPECT_EQ(popups->shown[0].text, "+" + std::to_string(ItemScore(4)));
+  EXPECT_EQ(popups->shown[0].text, "+15");
   Vec2 at = PopupOffset(board.engine, {1, -1, 0});
   EXPECT_FLOAT_EQ(popups->shown[0].pos.x, at.x);
   ASSERT_EQ(gm.BurstPool().size(), 1u);
@@ -180,7 +180,7 @@ TEST(BurstPoolTest, FiveNewThenFirstFreeReusedAndNoneFromTwentyFive) {
   merge(0, {0, 0});
   EXPECT_EQ(gm.BurstPool().size(), 25u);
   EXPECT_EQ(active(), 25);
-  EXPECT_EQ(gm.score, score + ItemScore(1));  // the merge itself still happens
+  EXPECT_EQ(gm.score, score + 3);  // the merge itself still happens
   // The sweep's removal has no such limit.
   board.AddItem(2, {0, -2, 0}, BallItem::_State::StayBox, true).destoryItem();
   EXPECT_EQ(gm.BurstPool().size(), 26u);

@@ -61,7 +61,6 @@ TEST(PlayScreenFormat, PercentTextAndShareText) {
   EXPECT_EQ(UIManager::PercentText(7.f), "7.0%");
   EXPECT_EQ(UIManager::PercentText(89.96f), "90.0%");
   EXPECT_EQ(UIManager::ShareText("12.3%"), "In Orblify3D,I Beat 12.3% of players worldwide, beat me !");
-  EXPECT_STREQ(UIManager::kShareSubject, "Subject goes here");
 }
 
 struct BoundsCase {

@@ -1,0 +1,4 @@
+target_sources(orb_content_tests PRIVATE
+  content/AuthoredBoardTest.cpp
+  content/SkinsTest.cpp
+)

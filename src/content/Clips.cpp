@@ -110,31 +110,45 @@ std::shared_ptr<AudioClip> Clips::MakeButtonClick() {
 
 std::shared_ptr<AudioClip> Clips::MakeFruitDown() {
   Synth tape(0.15f);
+  // A phone's speaker gives little below about 300 Hz, so the thud is carried by a round knock
+  // in the low mids whose pitch drops like the body's; the low body stays underneath for
+  // speakers that can play it.
   Synth::Tone body;
-  body.frequency = 160;
-  body.sweepTo = 62;
-  body.sweepTime = 0.09f;
-  body.duration = 0.03f;
-  body.envelope = {0.002f, 0.11f, 0.f, 0.09f};
-  body.gain = 0.8f;
+  body.frequency = 150;
+  body.sweepTo = 70;
+  body.sweepTime = 0.08f;
+  body.duration = 0.02f;
+  body.envelope = {0.002f, 0.08f, 0.f, 0.06f};
+  body.gain = 0.35f;
   tape.AddTone(body, 0);
-  Synth::Tone knock = body;  // a little upper body, so small speakers hear the bump
+  Synth::Tone knock;
   knock.wave = Wave::Triangle;
-  knock.frequency = 320;
-  knock.sweepTo = 130;
+  knock.frequency = 520;
+  knock.sweepTo = 260;
   knock.sweepTime = 0.05f;
-  knock.envelope = {0.002f, 0.06f, 0.f, 0.05f};
-  knock.lowPassHz = 1200;
-  knock.gain = 0.25f;
+  knock.duration = 0.01f;
+  knock.envelope = {0.002f, 0.12f, 0.f, 0.09f};
+  knock.lowPassHz = 1400;
+  knock.lowPassEndHz = 500;
+  knock.gain = 0.55f;
   tape.AddTone(knock, 0);
+  Synth::Tone overtone = knock;  // a drum-like second mode, a little above 1.5 times the knock
+  overtone.wave = Wave::Sine;
+  overtone.frequency = 830;
+  overtone.sweepTo = 415;
+  overtone.envelope = {0.002f, 0.04f, 0.f, 0.035f};
+  overtone.lowPassHz = 0;
+  overtone.lowPassEndHz = 0;
+  overtone.gain = 0.2f;
+  tape.AddTone(overtone, 0);
   Synth::Tone thump;
   thump.wave = Wave::Noise;
   thump.seed = 23;
-  thump.duration = 0.01f;
-  thump.envelope = {0.001f, 0.03f, 0.f, 0.03f};
-  thump.lowPassHz = 900;
-  thump.lowPassEndHz = 200;
-  thump.gain = 0.35f;
+  thump.duration = 0.008f;
+  thump.envelope = {0.001f, 0.025f, 0.f, 0.025f};
+  thump.lowPassHz = 1300;
+  thump.lowPassEndHz = 350;
+  thump.gain = 0.3f;
   tape.AddTone(thump, 0);
   tape.HighPass(35);
   tape.Normalize(0.5f);

@@ -22,7 +22,8 @@ class Clips {
   static std::shared_ptr<AudioClip> MakeBgm();
   /// "BUTTON_CLICK": a soft pop of 60 ms.
   static std::shared_ptr<AudioClip> MakeButtonClick();
-  /// "FRUIT_DOWN": a soft thud of 150 ms, an orb landing.
+  /// "FRUIT_DOWN": a soft thud of 150 ms, an orb landing, pitched in the low mids so that a phone's
+  /// speaker plays it.
   static std::shared_ptr<AudioClip> MakeFruitDown();
   /// "FRUIT_COMBINE": a bright rising bloop and chime of 300 ms, a merge.
   static std::shared_ptr<AudioClip> MakeFruitCombine();

@@ -1,4 +1,5 @@
 target_sources(orb_content_tests PRIVATE
   content/AuthoredBoardTest.cpp
+  content/ClipsTest.cpp
   content/SkinsTest.cpp
 )

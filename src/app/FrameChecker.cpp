@@ -80,7 +80,7 @@ void FrameChecker::CheckBoard(Engine& engine, GameManager& gm, std::vector<std::
 
 void FrameChecker::CheckPools(Engine& engine, GameManager& gm, std::vector<std::string>& out) {
   // Merges stop adding bursts at 25 entries; only the sweep's path may grow the pool beyond.
-  std::size_t pool = gm.BurstPoolSize();
+  std::size_t pool = gm.BurstPool().size();
   if (pool > lastBurstPool_ && lastBurstPool_ >= 25 && gm.SweepsRunning() == 0)
     out.push_back(At(engine, "the burst pool grew past 25 entries outside a sweep"));
   lastBurstPool_ = pool;

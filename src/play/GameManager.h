@@ -82,8 +82,6 @@ class GameManager : public Behaviour {
   int HighestLevel() const { return highestLevel; }
   /// The burst pool in list order; entries are never removed.
   const std::vector<Ref<GameObject>>& BurstPool() const { return p_list; }
-  /// Entries of the burst pool.
-  std::size_t BurstPoolSize() const { return p_list.size(); }
   /// Length of the skin set in use for the active mode (0 when it is missing).
   int ChainLength() const;
   /// The current phase of the turn ring, or none before the scene has started.

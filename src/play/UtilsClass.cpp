@@ -10,7 +10,6 @@ std::array<Vec3, 4> UtilsClass::GetCameraFovPositionByDistance_2D(const Camera& 
   float w = h * camera.aspect();
   const Transform& t = camera.transform();
   Vec3 p = t.position(), r = t.right(), u = t.up();
-  // The editor draws these edges as a debug aid; the built game has no such overlay.
   return {p - r * w + u * h, p + r * w + u * h, p - r * w - u * h, p + r * w - u * h};
 }
 

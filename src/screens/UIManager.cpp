@@ -1,3 +1,16 @@
+// The bomb skill runs through six files and this controller owns it. In order:
+//  - widgets: content/MainGameScreens.cpp authors the button (Skill_BoomButton), its glow
+//    (button_Glow) and effect (button_FX), the meter (Skill_Slider, 0 to 100) and its readout;
+//  - filling: every 3D merge adds the new item's score to the meter, in
+//    GameManager::CombineNewItem_3D (play/GameManager.cpp), through the meter link of
+//    play/ScreenLinks.h, while skill_Score_Add holds;
+//  - ready: Skill_Slider_Listener below stops the filling at the maximum and shows the glow and
+//    the effect;
+//  - firing: Skill_BoomButton_Click below fires for free while "_mSkill_Play_Times" is 0 or odd,
+//    otherwise behind a rewarded ad (AdmobAdsManager::ShowRewardAd, services/AdmobAdsManager.cpp);
+//    Skill_Button_F empties the meter and starts the sweep;
+//  - sweep: GameManager::AllDestory takes the items off one by one, 0.05 s apart, each through
+//    BallItem::destoryItem (play/BallItem.cpp), which scores it and shows its burst and popup.
 #include "screens/UIManager.h"
 
 #include "platform/os/Application.h"

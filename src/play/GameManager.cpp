@@ -55,7 +55,7 @@ int GameManager::ChainLength() const {
 void GameManager::ShowScorePopup(Vec3 world, int value) {
   auto* popups = ScreenLinks::popups.get();
   if (!popups) return;
-  Camera* cam = popups->MainCamera();
+  Camera* cam = popups->PopupCamera();
   if (!cam) return;
   // An offset in pixels from the screen's centre; the halves are whole pixels.
   Vec3 screen = cam->WorldToScreenPoint(world);
@@ -228,7 +228,7 @@ void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
   score += value;
   if (skill_Score_Add)
     if (auto* meter = ScreenLinks::skillMeter.get())
-      if (Slider* slider = meter->Skill_Slider()) slider->SetValue(slider->value() + static_cast<float>(value));
+      if (Slider* slider = meter->MeterSlider()) slider->SetValue(slider->value() + static_cast<float>(value));
   if (ball) ball->item_Index = n;
   if (auto* body = item.GetComponent<Rigidbody>()) {
     body->SetIsKinematic(false);

@@ -17,8 +17,8 @@ class Slider;
 class SkillMeterLink {
  public:
   virtual ~SkillMeterLink() = default;
-  /// The meter slider; may be none.
-  virtual Slider* Skill_Slider() = 0;
+  /// The meter slider that the 3D merge feeds; none while it is not authored or gone.
+  virtual Slider* MeterSlider() const = 0;
 };
 
 /// The score popups, as merges and the board sweep show them.
@@ -27,8 +27,8 @@ class PopupLink {
   virtual ~PopupLink() = default;
   /// Shows `text` at `pos`, an offset in overlay pixels from the centre of the screen.
   virtual void MakeText(int text_Prefabs_Index, Vec2 pos, float lifeTime, const std::string& text) = 0;
-  /// The camera that callers use to turn world positions into screen points; may be none.
-  virtual Camera* MainCamera() = 0;
+  /// The camera that callers turn world positions into screen points with; may be none.
+  virtual Camera* PopupCamera() const = 0;
 };
 
 /// The scene changer of the current scene, behind its curtain.

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
-#include "screens/PlayScreenLinks.h"
+#include "play/ScreenLinks.h"
 
 #include <string>
 #include <vector>
@@ -13,7 +13,7 @@ class Text;
 
 /// The floating score texts of the play scene: a pool of labels on the overlay, each shown
 /// rising and fading by a timed task of this manager, then freed for reuse.
-class TextPopupManager : public PlayScreenPopupLink {
+class TextPopupManager : public Behaviour, public PopupLink {
  public:
   /// The manager of the current play scene, or none; set at creation.
   static inline Ref<TextPopupManager> instance;
@@ -42,8 +42,7 @@ class TextPopupManager : public PlayScreenPopupLink {
 
   /// Registers `instance` and the board's popup link.
   void Awake() override;
-
- protected:
+  /// The authored MainCamera, for the board's popups.
   Camera* PopupCamera() const override { return MainCamera.get(); }
 
  private:

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
-#include "screens/PlayScreenLinks.h"
+#include "play/ScreenLinks.h"
 
 #include <functional>
 #include <string>
@@ -14,7 +14,7 @@ class Text;
 /// The play screen over the box: live score, settings (pause) menu, revive offer, end screen
 /// with the best score, share and rate, and the bomb skill's button and meter. One per play
 /// scene; it never creates or destroys its widgets, only shows, hides, enables and relabels them.
-class UIManager : public PlayScreenMeterLink {
+class UIManager : public Behaviour, public SkillMeterLink {
  public:
   /// The controller of the current play scene, or none; set at creation.
   static inline Ref<UIManager> instance;
@@ -105,8 +105,7 @@ class UIManager : public PlayScreenMeterLink {
   void Start() override;
   /// The score, the dead-state watch and the end data.
   void Update() override;
-
- protected:
+  /// The meter slider (Skill_Slider), for the board's merges.
   Slider* MeterSlider() const override { return Skill_Slider.get(); }
 
  private:

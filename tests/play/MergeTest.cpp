@@ -26,7 +26,7 @@ class PopupRecorder : public Behaviour, public PopupLink {
     EXPECT_FLOAT_EQ(lifeTime, 0.2f);
     shown.push_back({pos, text});
   }
-  Camera* MainCamera() override { return Camera::main(gameObject().engine()); }
+  Camera* PopupCamera() const override { return Camera::main(gameObject().engine()); }
   std::vector<Shown> shown;
 };
 

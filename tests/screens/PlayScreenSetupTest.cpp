@@ -80,7 +80,7 @@ TEST_F(PlayScreenSetup, StartsPlayingWithPanelsGlowAndEffectHiddenAndSettingsDis
   EXPECT_EQ(engine->timeScale(), 1);
   // The board reaches the meter and the popups through its link slots.
   ASSERT_NE(ScreenLinks::skillMeter.get(), nullptr);
-  EXPECT_EQ(ScreenLinks::skillMeter.get()->Skill_Slider(), u.Skill_Slider.get());
+  EXPECT_EQ(ScreenLinks::skillMeter.get()->MeterSlider(), u.Skill_Slider.get());
   ASSERT_NE(TextPopupManager::instance.get(), nullptr);
   EXPECT_EQ(ScreenLinks::popups.get(), static_cast<PopupLink*>(TextPopupManager::instance.get()));
   EXPECT_NE(TextPopupManager::instance->MainCamera.get(), nullptr);

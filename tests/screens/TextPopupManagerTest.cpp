@@ -61,7 +61,7 @@ class TextPopupTest : public ::testing::Test {
 
 TEST_F(TextPopupTest, RegistersAsTheBoardsPopupLink) {
   EXPECT_EQ(ScreenLinks::popups.get(), static_cast<PopupLink*>(&pm()));
-  EXPECT_EQ(ScreenLinks::popups.get()->MainCamera(), pm().MainCamera.get());
+  EXPECT_EQ(ScreenLinks::popups.get()->PopupCamera(), pm().MainCamera.get());
   EXPECT_NE(pm().MainCamera.get(), nullptr);
 }
 

@@ -7,3 +7,6 @@ target_sources(orb_app PRIVATE
   app/ScriptRunner.cpp
   app/StateReport.cpp
 )
+if(EMSCRIPTEN)
+  target_sources(orb_app PRIVATE app/WebBenchHooks.cpp)
+endif()

@@ -6,6 +6,9 @@
 #include <mutex>
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserOs.h"
+#endif
 
 namespace orb {
 namespace {
@@ -39,10 +42,17 @@ void OpenURL(const std::string& url) {
     Log("os: open url " + url + " (headless, not opened)");
     return;
   }
+#ifdef __EMSCRIPTEN__
+  if (!OpenUrlInNewTab(url))
+    Log("os: open url " + url + " failed: the browser blocked the new tab");
+  else
+    Log("os: open url " + url);
+#else
   if (SDL_OpenURL(url.c_str()) != 0)
     Log("os: open url " + url + " failed: " + SDL_GetError());
   else
     Log("os: open url " + url);
+#endif
 }
 
 std::vector<std::string> TakeOpenedUrls() {
@@ -53,7 +63,15 @@ std::vector<std::string> TakeOpenedUrls() {
   return out;
 }
 
-void QuitApp() { g_quit = true; }
+void QuitApp() {
+  bool first = !g_quit.exchange(true);
+#ifdef __EMSCRIPTEN__
+  // A page cannot close itself; it says goodbye and offers to start again.
+  if (first) ShowThanksScreen();
+#else
+  (void)first;
+#endif
+}
 bool QuitRequested() { return g_quit; }
 void ClearQuitRequest() { g_quit = false; }
 

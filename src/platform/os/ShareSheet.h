@@ -7,7 +7,8 @@
 namespace orb {
 
 /// The desktop stand-in for a phone's share sheet: copies the message to the clipboard, shows
-/// "Copied to clipboard" for two seconds, logs "share: <subject> | <text>" and records it.
+/// "Copied to clipboard" for two seconds, logs "share: <subject> | <text>" and records it. In a
+/// browser that has a share sheet the message goes there instead of the clipboard and toast.
 class ShareSheet {
  public:
   /// How long the confirmation toast stays, in seconds.

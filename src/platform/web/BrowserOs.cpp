@@ -1,0 +1,83 @@
+#ifdef __EMSCRIPTEN__
+#include "platform/web/BrowserOs.h"
+
+#include <emscripten.h>
+
+#include "platform/core/Log.h"
+#include "platform/web/BrowserStorage.h"
+
+extern "C" EMSCRIPTEN_KEEPALIVE void orb_log_line(const char* line) { orb::Log(line ? line : ""); }
+
+EM_JS(int, orb_js_open_tab, (const char* url), {
+  var w = null;
+  try {
+    w = window.open(UTF8ToString(url), '_blank');
+  } catch (e) {
+    w = null;
+  }
+  if (!w) return 0;
+  try {
+    w.opener = null;
+  } catch (e) {
+  }
+  return 1;
+});
+
+EM_JS(int, orb_js_share, (const char* subject, const char* text), {
+  if (typeof navigator === 'undefined' || typeof navigator.share !== 'function') return 0;
+  var data = {'title': UTF8ToString(subject), 'text': UTF8ToString(text)};
+  if (typeof navigator.canShare === 'function' && !navigator.canShare(data)) return 0;
+  navigator.share(data).then(function() {}, function(err) {
+    // Closing the sheet is the player's choice, not a failure worth a line.
+    if (err && err.name !== 'AbortError') ccall('orb_log_line', null, ['string'], ['os: share sheet failed: ' + err]);
+  });
+  return 1;
+});
+
+EM_JS(void, orb_js_copy, (const char* text), {
+  var value = UTF8ToString(text);
+  var fail = function(err) { ccall('orb_log_line', null, ['string'], ['os: clipboard failed: ' + err]); };
+  try {
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(value).then(function() {}, fail);
+    } else {
+      fail('no clipboard in this browser');
+    }
+  } catch (e) {
+    fail(e);
+  }
+});
+
+EM_JS(void, orb_js_show_thanks, (), {
+  var page = window['orbPage'];
+  if (page && page['showThanks']) {
+    page['showThanks']();
+    return;
+  }
+  // A page without our shell still says goodbye and offers the way back.
+  var box = document.createElement('div');
+  box.style.cssText = 'position:fixed;inset:0;display:flex;flex-direction:column;align-items:center;justify-content:center;background:#1b1d2e;color:#fff;font:20px sans-serif';
+  box.textContent = 'Thanks for playing';
+  var again = document.createElement('button');
+  again.textContent = 'Play again';
+  again.onclick = function() { location.reload(); };
+  box.appendChild(again);
+  document.body.appendChild(box);
+});
+
+namespace orb {
+
+bool OpenUrlInNewTab(const std::string& url) { return orb_js_open_tab(url.c_str()) != 0; }
+
+bool ShareThroughBrowser(const std::string& subject, const std::string& text) {
+  return orb_js_share(subject.c_str(), text.c_str()) != 0;
+}
+
+void CopyToClipboard(const std::string& text) { orb_js_copy(text.c_str()); }
+
+void ShowThanksScreen() {
+  FlushBrowserStorage([] { orb_js_show_thanks(); });
+}
+
+}  // namespace orb
+#endif

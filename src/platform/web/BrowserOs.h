@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+namespace orb {
+
+/// Opens `url` in a new tab; false when the browser blocked it (no gesture, pop-up blocker).
+bool OpenUrlInNewTab(const std::string& url);
+
+/// Hands the message to the browser's share sheet when it has one and returns true; returns
+/// false when there is none, so the caller copies and shows its toast instead.
+bool ShareThroughBrowser(const std::string& subject, const std::string& text);
+
+/// Copies `text` to the clipboard (asynchronously; a refusal is logged).
+void CopyToClipboard(const std::string& text);
+
+/// A page cannot close itself: once the data folder is stored, shows the page's small "Thanks
+/// for playing" screen, whose button starts the game again by loading the page anew.
+void ShowThanksScreen();
+
+}  // namespace orb

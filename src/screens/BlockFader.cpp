@@ -24,6 +24,7 @@ void Place(const Ref<RectTransform>& block, Vec2 offset) {
 
 void BlockFader::blockFaderIn(std::function<void()> endaction, float dalyTime) {
   StopMoves();
+  opened = false;
   ining = true;
   outing = false;
   Prepare();
@@ -35,6 +36,7 @@ void BlockFader::blockFaderIn(std::function<void()> endaction, float dalyTime) {
 
 void BlockFader::blockFaderOut(std::function<void()> endaction) {
   StopMoves();
+  opened = true;
   ining = false;
   outing = true;
   Prepare();
@@ -46,6 +48,18 @@ void BlockFader::blockFaderOut(std::function<void()> endaction) {
 
 bool BlockFader::Moving() const {
   return IsRunning(upIn) || IsRunning(downIn) || IsRunning(upOut) || IsRunning(downOut);
+}
+
+void BlockFader::Update() {
+  if (!opened || Moving()) return;
+  Canvas* canvas = FaderCanvas.get();
+  if (!canvas) return;
+  float park = static_cast<float>(canvas->pixelHeight()) * 0.5f + 1;
+  if (park == y_max) return;
+  y_max = park;
+  y_min = -park;
+  Place(block_up, {0, y_max + 1});
+  Place(block_down, {0, y_min - 1});
 }
 
 void BlockFader::StopMoves() {

@@ -48,6 +48,10 @@ class BlockFader : public Behaviour {
   /// Whether any of the four moves is still running.
   bool Moving() const;
 
+  /// An opened curtain stays parked just off screen when the overlay's height changes (a window
+  /// resized or switched to full screen), instead of showing its edges.
+  void Update() override;
+
   /// A closing block snaps home once within this many overlay units.
   static constexpr float kCloseSnap = 1;
   /// An opening block jumps to its target once within this many overlay units.
@@ -71,6 +75,7 @@ class BlockFader : public Behaviour {
   /// The fraction of the remaining distance a closing block covers in one step.
   float posTurnRate = 0.3f;
   TaskId upIn = 0, downIn = 0, upOut = 0, downOut = 0;
+  bool opened = false;  // the last request was an opening
 };
 
 }  // namespace orb

@@ -108,6 +108,28 @@ TEST_F(FaderTest, SceneStartsCoveredAndOpensAtSixPercentAStepThenJumpsWithin100)
   EXPECT_EQ(Up(), (Vec2{0, 962}));
 }
 
+// A window that grows after the curtain has opened (resized, or full screen) keeps the parked
+// blocks just off its new edges.
+TEST_F(FaderTest, AnOpenedCurtainStaysOffScreenWhenTheWindowChangesSize) {
+  Load(kMenu);
+  Settle();
+  ASSERT_EQ(Up(), (Vec2{0, 962}));
+  for (auto [w, h] : {std::pair{1280, 1024}, std::pair{540, 960}, std::pair{2400, 500}}) {
+    engine.SetScreenSize(w, h);
+    engine.Frame(kFrame);
+    float park = static_cast<float>(fader().blockFader->FaderCanvas->pixelHeight()) * 0.5f + 1;
+    EXPECT_EQ(Up(), (Vec2{0, park + 1})) << w << "x" << h;
+    EXPECT_EQ(Down(), (Vec2{0, -park - 1})) << w << "x" << h;
+  }
+  // A closing curtain is left to its own moves.
+  int ended = 0;
+  blocks().blockFaderIn([&ended] { ++ended; }, 0);
+  Vec2 closing = Up();
+  engine.SetScreenSize(1080, 1920);
+  engine.Frame(kFrame);
+  EXPECT_LT(Up().y, closing.y);
+}
+
 TEST_F(FaderTest, ClosingStartsJustOffScreenCoversThirtyPercentAStepAndSnapsWithin1) {
   Load(kMenu);
   Settle();

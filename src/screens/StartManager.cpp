@@ -113,6 +113,21 @@ void StartManager::initWall() {
   SetShown(Fruits, true);
 }
 
+void StartManager::Update() {
+  if (gameObject().engine().System<InputSystem>().backPressed()) Back();
+}
+
+void StartManager::Back() {
+  if (ScreenFader* fader = ScreenFader::instance.get(); fader && fader->isLoading()) return;
+  auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
+  // The quit prompt comes from a press on quit, so it is the later of the two when both show.
+  if (shown(Rate_Menu_Quit)) {
+    if (Button* b = button_No_Quit.get()) b->Click();
+  } else if (shown(Rate_Menu)) {
+    if (Button* b = button_No.get()) b->Click();
+  }
+}
+
 // ---------------------------------------------------------------- tilt gravity
 
 void StartManager::FixedUpdate() { AndroidGravity(); }

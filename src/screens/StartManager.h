@@ -80,6 +80,10 @@ class StartManager : public Behaviour {
   void AndroidGravity();
   /// Waits 0.8 s of game time, then enables button_Start and the button on its first child.
   Task I_EnableStartButton();
+  /// The back key (our own addition), as a press of the button it stands for: the menu rate
+  /// prompt's "not now", or the quit prompt's "just quit". With no prompt open it does nothing
+  /// (a key is not a way to quit by accident), nor while a scene change runs.
+  void Back();
 
   /// Whether the gravity still follows the accelerometer (until start is pressed).
   bool followsTilt() const { return androidGravity; }
@@ -95,6 +99,8 @@ class StartManager : public Behaviour {
   void Start() override;
   /// Runs AndroidGravity.
   void FixedUpdate() override;
+  /// The back key.
+  void Update() override;
 
  private:
   void WireButtons();

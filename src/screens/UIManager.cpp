@@ -13,6 +13,7 @@
 //    BallItem::destoryItem (play/BallItem.cpp), which scores it and shows its burst and popup.
 #include "screens/UIManager.h"
 
+#include "platform/input/Pointer.h"
 #include "platform/os/Application.h"
 #include "platform/os/ShareSheet.h"
 #include "platform/render/ParticleBurst.h"
@@ -121,12 +122,29 @@ void UIManager::SetTimeScale(float scale) { gameObject().engine().SetTimeScale(s
 void UIManager::Update() {
   GameManager* gm = GameManager::instance.get();
   if (!gm) return;
+  if (gameObject().engine().System<InputSystem>().backPressed()) Back();
   SetLabel(Score_Text, std::to_string(gm->score));
   GameOver_Listener();
   if (!initEndMenuData && gm->GameState == GameState::DEAD) {
     initEndMenuData = true;
     InitEndData();
   }
+}
+
+void UIManager::Back() {
+  if (ScreenFader* fader = ScreenFader::instance.get(); fader && fader->isLoading()) return;
+  auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
+  auto click = [](const Ref<Button>& b) {
+    if (Button* button = b.get()) button->Click();
+  };
+  if (shown(SettingMenu))
+    click(button_SettingMenu_Close);
+  else if (shown(endMenu))
+    return;
+  else if (shown(WatchAds_Menu))
+    click(no_Thanks_Text);
+  else
+    click(button_Setting);
 }
 
 // ---------------------------------------------------------------- death and the end screen

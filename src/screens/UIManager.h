@@ -76,6 +76,11 @@ class UIManager : public Behaviour, public SkillMeterLink {
   void Skill_Slider_Listener();
   /// Fires the bomb if it is ready: meter back to its minimum and the board swept.
   void Skill_Button_F();
+  /// The back key (our own addition), as a press of the button it stands for: the open settings
+  /// menu's close, the revive offer's "no thanks", else the settings button (which opens the
+  /// pause menu once the curtain has opened). The end screen has no close button and ignores it,
+  /// as does every screen while a scene change runs.
+  void Back();
 
   /// The bounds, both included, that the percentage of players beaten is drawn between for a
   /// final score.
@@ -103,7 +108,7 @@ class UIManager : public Behaviour, public SkillMeterLink {
   /// Set-up: hides the offer and the end screen, readies the meter, disables the settings
   /// button until the curtain opens, and wires every button.
   void Start() override;
-  /// The score, the dead-state watch and the end data.
+  /// The back key, the score, the dead-state watch and the end data.
   void Update() override;
   /// The meter slider (Skill_Slider), for the board's merges.
   Slider* MeterSlider() const override { return Skill_Slider.get(); }

@@ -96,5 +96,62 @@ TEST_F(PlayScreenMenu, HomeGoesToTheStartMenuBehindTheCurtainAtNormalSpeed) {
   EXPECT_GT(frames, 10);
 }
 
+// The back key stands for the button of what is open, pressed through that button's own
+// handlers (so with its click sound): the pause menu's close, the revive offer's "no thanks",
+// else the settings button; the end screen has no close button and ignores it.
+TEST_F(PlayScreenMenu, BackKeyPressesTheCloseButtonOfWhatIsOpenElseOpensThePauseMenu) {
+  Load();
+  auto back = [&] {
+    AudioManager::TakePlayedClipNames();
+    engine->System<InputSystem>().QueueBack();
+    Step();
+    return AudioManager::TakePlayedClipNames();
+  };
+  const std::vector<std::string> click{"BUTTON_CLICK"};
+
+  // Playing: opens the pause menu, as button_Setting does.
+  EXPECT_EQ(back(), click);
+  EXPECT_TRUE(Shown(ui().SettingMenu));
+  EXPECT_FALSE(ui().button_Setting->interactable);
+  EXPECT_EQ(engine->timeScale(), 0);
+  // Paused: closes it and resumes.
+  EXPECT_EQ(back(), click);
+  EXPECT_FALSE(Shown(ui().SettingMenu));
+  EXPECT_TRUE(ui().button_Setting->interactable);
+  EXPECT_EQ(engine->timeScale(), 1);
+
+  // The revive offer: declines it, which opens the end screen and pauses.
+  gm().GameState = GameManager::_gameState::DEAD;
+  Step();
+  ASSERT_TRUE(Shown(ui().WatchAds_Menu));
+  EXPECT_EQ(back(), click);
+  EXPECT_FALSE(Shown(ui().WatchAds_Menu));
+  EXPECT_TRUE(Shown(ui().endMenu));
+  EXPECT_EQ(engine->timeScale(), 0);
+  // The end screen: nothing.
+  EXPECT_TRUE(back().empty());
+  EXPECT_TRUE(Shown(ui().endMenu));
+  EXPECT_FALSE(Shown(ui().SettingMenu));
+  EXPECT_EQ(engine->timeScale(), 0);
+}
+
+TEST_F(PlayScreenMenu, BackKeyWaitsForTheCurtainAndIgnoresASceneChange) {
+  Load(/*openCurtain=*/false);
+  engine->System<InputSystem>().QueueBack();
+  Step();
+  EXPECT_FALSE(Shown(ui().SettingMenu));  // the settings button is still disabled
+  WaitForCurtain();
+
+  RegisterGameScenes();
+  Press("button_Setting");
+  Press("button_SettingMenu_Home");
+  ASSERT_TRUE(ScreenFader::instance->isLoading());
+  AudioManager::TakePlayedClipNames();
+  engine->System<InputSystem>().QueueBack();
+  Step();
+  EXPECT_TRUE(Shown(ui().SettingMenu));
+  EXPECT_TRUE(AudioManager::TakePlayedClipNames().empty());
+}
+
 }  // namespace
 }  // namespace orb::screens_test

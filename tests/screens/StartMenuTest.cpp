@@ -254,6 +254,38 @@ TEST_F(StartMenuTest, RatingInEitherPromptOpensTheStoreAndSilencesBothPrompts) {
   }
 }
 
+// The back key stands for the prompt's own "no" button, pressed through its handlers: the menu
+// prompt's "not now" closes it, the quit prompt's "just quit" quits without counting; with no
+// prompt open the menu ignores it (the key never quits on its own).
+TEST_F(StartMenuTest, BackKeyPressesTheOpenPromptsNoButtonAndNothingElse) {
+  auto back = [&] {
+    Drain();
+    engine->System<InputSystem>().QueueBack();
+    Step();
+  };
+  PlayerPrefs::SetInt("_PlayTimes", 2);
+  PlayerPrefs::SetInt("_QuitTimes", 3);
+  Launch();
+  ASSERT_TRUE(Shown(menu().Rate_Menu));
+  back();
+  EXPECT_TRUE(Clicked());
+  EXPECT_FALSE(Shown(menu().Rate_Menu));
+  EXPECT_FALSE(QuitRequested());
+
+  back();  // nothing open
+  EXPECT_FALSE(Clicked());
+  EXPECT_FALSE(QuitRequested());
+  EXPECT_EQ(Pref("_QuitTimes"), 3);
+
+  Press("button_Quit");
+  ASSERT_TRUE(Shown(menu().Rate_Menu_Quit));
+  back();
+  EXPECT_TRUE(Clicked());
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(Pref("_QuitTimes"), 0);
+  EXPECT_TRUE(TakeOpenedUrls().empty());
+}
+
 // ---------------------------------------------------------------- sound, best score, start
 
 TEST_F(StartMenuTest, SoundSwitchPlaysNoClickAndOffLastsUntilTheNextLaunch) {

@@ -5,6 +5,8 @@
 namespace orb {
 
 void InputSystem::Dispatch() {
+  backPressed_ = backQueued_ > 0;
+  backQueued_ = 0;
   if (queue_.empty()) return;
   std::vector<PointerEvent> events;
   events.swap(queue_);

@@ -32,8 +32,15 @@ class InputSystem : public EngineSystem {
 
   void Queue(const PointerEvent& e) { queue_.push_back(e); }
   /// Routes every queued event now (the app calls it while the engine is suspended, so the
-  /// ad overlay still gets its clicks).
+  /// ad overlay still gets its clicks). Back presses queued so far become this frame's; while
+  /// the engine is suspended they are dropped with the frame that sees them.
   void Dispatch();
+
+  /// Queues one press of the back key (Escape on a desktop, a phone's back key).
+  void QueueBack() { ++backQueued_; }
+  /// The back key was pressed before this frame: true for the whole of one frame, however
+  /// often it was pressed, so every controller that looks sees the same answer.
+  bool backPressed() const { return backPressed_; }
 
   /// The primary pointer's last position in target pixels, origin bottom-left (as the camera
   /// conversions expect).
@@ -51,6 +58,8 @@ class InputSystem : public EngineSystem {
   std::vector<PointerEvent> queue_;
   Vec2 lastTopLeft_{};
   bool down_ = false;
+  int backQueued_ = 0;
+  bool backPressed_ = false;
   Vec3 acceleration_{0, -1, 0};
 };
 

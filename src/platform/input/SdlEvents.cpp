@@ -90,6 +90,9 @@ bool PumpSdlEvents(Engine& engine, Display& display) {
         break;
       }
       case SDL_KEYDOWN:
+        // A held key repeats; the back key and full screen act once per press.
+        if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !e.key.repeat) input.QueueBack();
+        if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) display.ToggleFullscreen();
         if (s.accelerometer) break;
         if (e.key.keysym.sym == SDLK_LEFT) Tilt(input, -0.2f, 0);
         if (e.key.keysym.sym == SDLK_RIGHT) Tilt(input, 0.2f, 0);

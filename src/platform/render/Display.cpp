@@ -84,6 +84,14 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   return d;
 }
 
+void Display::ToggleFullscreen() {
+  if (!window_) return;
+  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log("render: cannot switch full screen: " + SdlError());
+  RefreshWindowTarget();
+}
+
 std::unique_ptr<Display> Display::OpenOffscreen(int w, int h) {
   std::unique_ptr<Display> d(new Display);
   if (!d->MakeOffscreen(w, h)) return nullptr;

@@ -34,6 +34,9 @@ class Display {
   int height() const { return height_; }
   bool offscreen() const { return window_ == nullptr; }
 
+  /// Window: switches between full screen (at the desktop's resolution) and a window; the resize
+  /// event that follows reaches Resize. Does nothing offscreen.
+  void ToggleFullscreen();
   /// Offscreen: a new surface of w x h. Window: after a resize event, re-reads the output size
   /// (the arguments are the window's new size in window units and are not needed).
   void Resize(int w, int h);

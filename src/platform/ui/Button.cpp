@@ -30,10 +30,13 @@ void Button::OnPointerDown(const PointerEventData&) {
 
 void Button::OnPointerUp(const PointerEventData&) { down_ = false; }
 
-void Button::OnPointerClick(const PointerEventData&) {
-  if (!interactable || !gameObject().activeInHierarchy() || gameObject().destroyed()) return;
+bool Button::Click() {
+  if (!attached() || !interactable || !gameObject().activeInHierarchy() || gameObject().destroyed()) return false;
   onClick.Invoke();
+  return true;
 }
+
+void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::OnPointerEnter(const PointerEventData&) { over_ = true; }
 

@@ -27,6 +27,9 @@ class Button : public PointerHandler {
   bool pressed() const { return down_ && over_ && interactable; }
   /// The Image on the button's object, else the first one below it; nullptr when none.
   Image* image() const;
+  /// Calls onClick as a tap on the button would, only while it is interactable and active;
+  /// returns whether it did. For a key that stands for the button.
+  bool Click();
 
   /// Press, release, click, enter and exit; drags go on to the parents.
   bool Handles(PointerEventKind kind) const override;

@@ -96,8 +96,10 @@ RectTransform& MakeBlock(Engine& engine, Transform& canvas, bool upper) {
 
   GameObject& words = Element(engine, upper ? "block_up_Title" : "block_down_Tagline", block.transform());
   PlaceCentre(words, seam, {0, upper ? 300.f : -260.f}, {1000, upper ? 170.f : 70.f});
-  Text& text = upper ? AddLabel(words, "Orblify3D", 150, brand::kText, true)
-                     : AddLabel(words, "DROP  \u00B7  MERGE  \u00B7  GROW", 40, brand::kMuted, true);
+  Text& text =
+      upper ? AddLabel(words, {.text = "Orblify3D", .size = 150, .color = brand::kText, .bold = true})
+            : AddLabel(words,
+                       {.text = "DROP  \u00B7  MERGE  \u00B7  GROW", .size = 40, .color = brand::kMuted, .bold = true});
   text.shrinkToFit = true;
   if (upper) {
     text.shadowColor = Color{0, 0, 0, 0.35f};

@@ -43,8 +43,6 @@ using ui_build::TextButton;
 // One palette for the whole play screen: night-blue cards over the board, a warm gold for
 // rewards (bomb, best score, revive, rate) and two calm accents for actions.
 namespace theme {
-const Color kScrim{0.03f, 0.04f, 0.10f, 0.66f};
-const Color kCard = Color::FromHex("#30367A");
 const Color kCardEdge{1, 1, 1, 0.10f};
 const Color kChip{0.08f, 0.09f, 0.22f, 0.55f};
 const Color kText = Color::FromHex("#FFFFFF");
@@ -55,20 +53,8 @@ const Color kGreen = Color::FromHex("#2FCB8A");
 const Color kBlue = Color::FromHex("#4F8CFF");
 const Color kCoral = Color::FromHex("#FF6F7D");
 const Color kTeal = Color::FromHex("#5FE3D2");
-const Color kShadow{0, 0, 0, 0.35f};
 const Color kTextShadow{0, 0, 0, 0.35f};
 }  // namespace theme
-
-// How this scene's widgets differ from the other scene's.
-const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.16f},
-                           .faceShadow = theme::kShadow,
-                           .faceShadowOffset = {0, -8},
-                           .faceShadowBlur = 22,
-                           .labelInset = 24,
-                           .textShadow = theme::kTextShadow,
-                           .scrim = theme::kScrim,
-                           .card = theme::kCard,
-                           .cardEdge = theme::kCardEdge};
 
 constexpr float kMargin = 36;
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
@@ -222,19 +208,20 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   chipFace.outlineColor = theme::kCardEdge;
   GameObject& caption = Element(engine, "ScoreCaption", chip.transform());
   PlaceCentre(caption, {0.5f, 1}, {0, -30}, {260, 40});
-  AddLabel(caption, "SCORE", 28, theme::kMuted, true);
+  AddLabel(caption, {.text = "SCORE", .size = 28, .color = theme::kMuted, .bold = true});
   GameObject& score = Element(engine, "Score_Text", chip.transform());
   PlaceCentre(score, {0.5f, 0}, {0, 46}, {270, 76});
-  hud.score = &AddLabel(score, "0", 64, theme::kText, true);
+  hud.score = &AddLabel(score, {.text = "0", .size = 64, .color = theme::kText, .bold = true});
   hud.score->shrinkToFit = true;
   hud.score->shadowColor = theme::kTextShadow;
 
   // Settings (pause) button, top right.
   GameObject& setting = Element(engine, "button_Setting", canvas);
   PlaceCentre(setting, {1, 1}, {-kMargin - 68, -kMargin - 68}, {136, 136});
-  Face(setting, theme::kChip, 68, kLook).shadowColor = Color{0, 0, 0, 0};
+  Face(setting, theme::kChip, 68).shadowColor = Color{0, 0, 0, 0};
   hud.setting = &setting.AddComponent<Button>();
-  Label(engine, "button_Setting_Icon", setting.transform(), "\u275A\u275A", 50, theme::kText, true);
+  Label(engine, "button_Setting_Icon", setting.transform(),
+        {.text = "\u275A\u275A", .size = 50, .color = theme::kText, .bold = true});
 
   // Bomb skill beside it: glow, sparks, button, and the meter with its readout below.
   GameObject& skill = Element(engine, "SkillGroup", canvas);
@@ -268,7 +255,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
   GameObject& bomb = Element(engine, "Skill_BoomButton", skill.transform());
   PlaceCentre(bomb, {0.5f, 1}, bombCentre, {150, 150});
-  Face(bomb, Color::FromHex("#3F47A0"), 75, kLook);
+  Face(bomb, Color::FromHex("#3F47A0"), 75);
   hud.bomb = &bomb.AddComponent<Button>();
   GameObject& icon = Element(engine, "Skill_BoomButton_Icon", bomb.transform());
   PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {112, 112});
@@ -287,7 +274,8 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   slider.fillColor = theme::kGold;
   slider.fillInset = 5;
   hud.meter = &slider;
-  Text& readout = Label(engine, "Skill_Num_Text", meter.transform(), "0/100", 26, theme::kText, true);
+  Text& readout = Label(engine, "Skill_Num_Text", meter.transform(),
+                        {.text = "0/100", .size = 26, .color = theme::kText, .bold = true});
   readout.outlineWidth = 3;
   readout.outlineColor = Color{0.1f, 0.08f, 0.2f, 0.9f};
   hud.readout = &readout;
@@ -296,18 +284,33 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
 void BuildSettingMenu(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = ModalPanel(engine, "SettingMenu", canvas, {780, 800}, kLook, card);
-  CardLine(engine, "SettingMenu_Title", *card, 110, {560, 100}, "PAUSED", 76, theme::kText, true, kLook);
-  Button& close = PillButton(engine, "button_SettingMenu_Close", card->transform(), {1, 1}, {-84, -84}, {104, 104},
-                             Color{1, 1, 1, 0.14f}, "\u2715", theme::kText, 46, kLook);
+  GameObject& panel = ModalPanel(engine, "SettingMenu", canvas, {780, 800}, card);
+  CardLine(*card, {.name = "SettingMenu_Title",
+                   .y = 110,
+                   .box = {560, 100},
+                   .text = "PAUSED",
+                   .size = 76,
+                   .color = theme::kText,
+                   .bold = true});
+  Button& close = PillButton(engine, "button_SettingMenu_Close", card->transform(),
+                             {.anchor = {1, 1},
+                              .at = {-84, -84},
+                              .size = {104, 104},
+                              .face = Color{1, 1, 1, 0.14f},
+                              .label = "\u2715",
+                              .labelColor = theme::kText,
+                              .fontSize = 46});
   close.gameObject().GetComponent<Image>()->shadowColor = Color{0, 0, 0, 0};
   const Vec2 size{600, 140};
-  Button& resume = PillButton(engine, "button_SettingMenu_Continue", card->transform(), {0.5f, 1}, {0, -280}, size,
-                              theme::kGreen, "\u25B6  CONTINUE", theme::kText, 54, kLook);
-  Button& restart = PillButton(engine, "button_SettingMenu_Restart", card->transform(), {0.5f, 1}, {0, -460}, size,
-                               theme::kBlue, "\u21BB  RESTART", theme::kText, 54, kLook);
-  Button& home = PillButton(engine, "button_SettingMenu_Home", card->transform(), {0.5f, 1}, {0, -640}, size,
-                            theme::kCoral, "\u2302  HOME", theme::kText, 54, kLook);
+  Button& resume = PillButton(
+      engine, "button_SettingMenu_Continue", card->transform(),
+      {.at = {0, -280}, .size = size, .face = theme::kGreen, .label = "\u25B6  CONTINUE", .labelColor = theme::kText});
+  Button& restart = PillButton(
+      engine, "button_SettingMenu_Restart", card->transform(),
+      {.at = {0, -460}, .size = size, .face = theme::kBlue, .label = "\u21BB  RESTART", .labelColor = theme::kText});
+  Button& home = PillButton(
+      engine, "button_SettingMenu_Home", card->transform(),
+      {.at = {0, -640}, .size = size, .face = theme::kCoral, .label = "\u2302  HOME", .labelColor = theme::kText});
   panel.SetActive(false);
   ui.SettingMenu = &panel;
   ui.button_SettingMenu_Close = &close;
@@ -318,23 +321,38 @@ void BuildSettingMenu(Engine& engine, Transform& canvas, UIManager& ui) {
 
 void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = ModalPanel(engine, "WatchAds_Menu", canvas, {820, 820}, kLook, card);
-  CardLine(engine, "WatchAds_Menu_Title", *card, 120, {700, 100}, "OUT OF ROOM!", 76, theme::kText, true, kLook);
-  Text& body = CardLine(engine, "WatchAds_Menu_Body", *card, 290, {660, 170},
-                        "Watch a short video to clear the box and keep your score.", 42, theme::kMuted, false, kLook);
+  GameObject& panel = ModalPanel(engine, "WatchAds_Menu", canvas, {820, 820}, card);
+  CardLine(*card, {.name = "WatchAds_Menu_Title",
+                   .y = 120,
+                   .text = "OUT OF ROOM!",
+                   .size = 76,
+                   .color = theme::kText,
+                   .bold = true});
+  Text& body = CardLine(*card, {.name = "WatchAds_Menu_Body",
+                                .y = 290,
+                                .box = {660, 170},
+                                .text = "Watch a short video to clear the box and keep your score.",
+                                .size = 42,
+                                .color = theme::kMuted});
   body.wrap = true;
-  Button& revive = PillButton(engine, "button_WatchAds_respwan", card->transform(), {0.5f, 1}, {0, -510}, {620, 150},
-                              theme::kGold, "\u25B6  REVIVE", theme::kGoldText, 60, kLook);
+  Button& revive = PillButton(engine, "button_WatchAds_respwan", card->transform(),
+                              {.at = {0, -510},
+                               .size = {620, 150},
+                               .face = theme::kGold,
+                               .label = "\u25B6  REVIVE",
+                               .labelColor = theme::kGoldText,
+                               .fontSize = 60});
   GameObject& badge = Element(engine, "button_WatchAds_respwan_Badge", revive.gameObject().transform());
   PlaceCentre(badge, {1, 1}, {-18, -6}, {96, 56});
   Image& badgeFace = badge.AddComponent<Image>();
   badgeFace.color = theme::kCoral;
   badgeFace.cornerRadius = 28;
   badgeFace.raycastTarget = false;
-  Label(engine, "button_WatchAds_respwan_BadgeText", badge.transform(), "AD", 30, theme::kText, true);
+  Label(engine, "button_WatchAds_respwan_BadgeText", badge.transform(),
+        {.text = "AD", .size = 30, .color = theme::kText, .bold = true});
 
-  Button& decline = TextButton(engine, "no_Thanks_Text", card->transform(), {0, -700}, {440, 100}, "No, thanks", 44,
-                               theme::kMuted, false);
+  Button& decline = TextButton(engine, "no_Thanks_Text", card->transform(),
+                               {.at = {0, -700}, .label = {.text = "No, thanks", .size = 44, .color = theme::kMuted}});
   panel.SetActive(false);
   ui.WatchAds_Menu = &panel;
   ui.button_WatchAds_respwan = &revive;
@@ -343,10 +361,23 @@ void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
 
 void BuildEndScreen(Engine& engine, Transform& canvas, UIManager& ui) {
   GameObject* card = nullptr;
-  GameObject& panel = ModalPanel(engine, "endMenu", canvas, {840, 1220}, kLook, card);
-  CardLine(engine, "endMenu_Title", *card, 110, {700, 100}, "GAME OVER", 80, theme::kText, true, kLook);
-  CardLine(engine, "endMenu_ScoreCaption", *card, 220, {500, 50}, "SCORE", 34, theme::kMuted, true, kLook);
-  Text& now = CardLine(engine, "text_NowScore", *card, 320, {700, 140}, "0", 128, theme::kText, true, kLook);
+  GameObject& panel = ModalPanel(engine, "endMenu", canvas, {840, 1220}, card);
+  CardLine(*card,
+           {.name = "endMenu_Title", .y = 110, .text = "GAME OVER", .size = 80, .color = theme::kText, .bold = true});
+  CardLine(*card, {.name = "endMenu_ScoreCaption",
+                   .y = 220,
+                   .box = {500, 50},
+                   .text = "SCORE",
+                   .size = 34,
+                   .color = theme::kMuted,
+                   .bold = true});
+  Text& now = CardLine(*card, {.name = "text_NowScore",
+                               .y = 320,
+                               .box = {700, 140},
+                               .text = "0",
+                               .size = 128,
+                               .color = theme::kText,
+                               .bold = true});
   now.shrinkToFit = true;
 
   GameObject& best = Element(engine, "endMenu_BestChip", card->transform());
@@ -356,24 +387,57 @@ void BuildEndScreen(Engine& engine, Transform& canvas, UIManager& ui) {
   bestFace.cornerRadius = 48;
   GameObject& bestCaption = Element(engine, "endMenu_BestCaption", best.transform());
   Rt(bestCaption).StretchBetween({0, 0}, {0.5f, 1}, 36, 0, 0, 0);
-  AddLabel(bestCaption, "\u2605 BEST", 38, theme::kGold, true).horizontalAlign = Text::HorizontalAlign::Left;
+  AddLabel(bestCaption, {.text = "\u2605 BEST", .size = 38, .color = theme::kGold, .bold = true}).horizontalAlign =
+      Text::HorizontalAlign::Left;
   GameObject& bestValue = Element(engine, "text_BestScore", best.transform());
   Rt(bestValue).StretchBetween({0.5f, 0}, {1, 1}, 0, 0, 36, 0);
-  Text& bestText = AddLabel(bestValue, "0", 48, theme::kGold, true);
+  Text& bestText = AddLabel(bestValue, {.text = "0", .size = 48, .color = theme::kGold, .bold = true});
   bestText.horizontalAlign = Text::HorizontalAlign::Right;
   bestText.shrinkToFit = true;
 
-  CardLine(engine, "endMenu_BeatCaption", *card, 590, {600, 50}, "YOU BEAT", 34, theme::kMuted, true, kLook);
-  Text& content = CardLine(engine, "text_content", *card, 665, {600, 100}, "0.0%", 84, theme::kTeal, true, kLook);
+  CardLine(*card, {.name = "endMenu_BeatCaption",
+                   .y = 590,
+                   .box = {600, 50},
+                   .text = "YOU BEAT",
+                   .size = 34,
+                   .color = theme::kMuted,
+                   .bold = true});
+  Text& content = CardLine(*card, {.name = "text_content",
+                                   .y = 665,
+                                   .box = {600, 100},
+                                   .text = "0.0%",
+                                   .size = 84,
+                                   .color = theme::kTeal,
+                                   .bold = true});
   content.shrinkToFit = true;
-  CardLine(engine, "endMenu_BeatTail", *card, 745, {700, 56}, "of players worldwide", 38, theme::kMuted, false, kLook);
+  CardLine(*card, {.name = "endMenu_BeatTail",
+                   .y = 745,
+                   .box = {700, 56},
+                   .text = "of players worldwide",
+                   .size = 38,
+                   .color = theme::kMuted});
 
-  Button& again = PillButton(engine, "button_Endmenu_Restart", card->transform(), {0.5f, 1}, {0, -900}, {640, 150},
-                             theme::kGreen, "\u21BB  PLAY AGAIN", theme::kText, 58, kLook);
-  Button& share = PillButton(engine, "button_Endmenu_Share", card->transform(), {0.5f, 1}, {-165, -1080}, {310, 130},
-                             theme::kBlue, "\u2197  SHARE", theme::kText, 46, kLook);
-  Button& rate = PillButton(engine, "button_Endmenu_Good", card->transform(), {0.5f, 1}, {165, -1080}, {310, 130},
-                            theme::kGold, "\u2605  RATE", theme::kGoldText, 46, kLook);
+  Button& again = PillButton(engine, "button_Endmenu_Restart", card->transform(),
+                             {.at = {0, -900},
+                              .size = {640, 150},
+                              .face = theme::kGreen,
+                              .label = "\u21BB  PLAY AGAIN",
+                              .labelColor = theme::kText,
+                              .fontSize = 58});
+  Button& share = PillButton(engine, "button_Endmenu_Share", card->transform(),
+                             {.at = {-165, -1080},
+                              .size = {310, 130},
+                              .face = theme::kBlue,
+                              .label = "\u2197  SHARE",
+                              .labelColor = theme::kText,
+                              .fontSize = 46});
+  Button& rate = PillButton(engine, "button_Endmenu_Good", card->transform(),
+                            {.at = {165, -1080},
+                             .size = {310, 130},
+                             .face = theme::kGold,
+                             .label = "\u2605  RATE",
+                             .labelColor = theme::kGoldText,
+                             .fontSize = 46});
   panel.SetActive(false);
   ui.endMenu = &panel;
   ui.button_Endmenu_Restart = &again;
@@ -390,7 +454,7 @@ PrefabRef MakePopupLabel() {
   p->name = "ScorePopup";
   p->build = [](GameObject& root) {
     root.AddComponent<RectTransform>().AnchorAt({0.5f, 0.5f}, {360, 110});
-    Text& t = AddLabel(root, "+0", 64, Color::FromHex("#FFD54A"), true);
+    Text& t = AddLabel(root, {.text = "+0", .size = 64, .color = Color::FromHex("#FFD54A"), .bold = true});
     t.outlineWidth = 5;
     t.outlineColor = Color::FromHex("#5A2A00");
     t.shadowColor = Color{0, 0, 0, 0.45f};

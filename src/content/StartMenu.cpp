@@ -289,7 +289,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
 
   GameObject& title = Element(engine, "Logo_Title", canvas);
   PlaceCentre(title, {0.5f, 1}, {0, -500}, {1000, 190});
-  Text& titleText = AddLabel(title, "Orblify3D", 156, brand::kText, true);
+  Text& titleText = AddLabel(title, {.text = "Orblify3D", .size = 156, .color = brand::kText, .bold = true});
   titleText.shrinkToFit = true;
   titleText.outlineWidth = 6;
   titleText.outlineColor = brand::kNight;
@@ -307,7 +307,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   chipFace.raycastTarget = false;
   GameObject& best = Element(engine, "text_BestScore", chip.transform());
   Rt(best).StretchBetween({0, 0}, {1, 1}, 40, 0, 40, 0);
-  Text& bestText = AddLabel(best, "BestScore:  0", 52, brand::kGold, true);
+  Text& bestText = AddLabel(best, {.text = "BestScore:  0", .size = 52, .color = brand::kGold, .bold = true});
   bestText.shrinkToFit = true;
   bestText.shadowColor = theme::kTextShadow;
 
@@ -327,7 +327,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   disc.AddComponent<Button>().interactable = false;
   GameObject& startLabel = Element(engine, "button_Start_Label", start.transform());
   Rt(startLabel).StretchBetween({0, 0}, {1, 1}, 190, 0, 60, 0);
-  AddLabel(startLabel, "PLAY", 92, brand::kInk, true).shrinkToFit = true;
+  AddLabel(startLabel, {.text = "PLAY", .size = 92, .color = brand::kInk, .bold = true}).shrinkToFit = true;
 
   // Sound switch and quit, side by side below start.
   TexturePtr soundOn = IconFace(theme::kSoundOn, SpeakerOn, 0.62f);
@@ -351,26 +351,60 @@ struct Prompt {
   Button* no = nullptr;
 };
 
-Prompt BuildPrompt(Engine& engine, Transform& canvas, const std::string& name, const std::string& title,
-                   const std::string& body, const std::string& rateName, const std::string& rateLabel,
-                   const std::string& noName, const std::string& noLabel) {
+// The words and object names of one prompt.
+struct PromptDef {
+  std::string name;
+  std::string title;
+  std::string body;
+  std::string rateName;
+  std::string rateLabel;
+  std::string noName;
+  std::string noLabel;
+};
+
+Prompt BuildPrompt(Engine& engine, Transform& canvas, const PromptDef& def) {
   GameObject* cardObject = nullptr;
-  GameObject& panel = ModalPanel(engine, name, canvas, {860, 940}, kLook, cardObject);
+  GameObject& panel = ModalPanel(engine, def.name, canvas, {860, 940}, cardObject, kLook);
   GameObject& card = *cardObject;
-  auto line = [&](const std::string& lineName, float y, Vec2 size, const std::string& text, float fontSize,
-                  Color color, bool bold) -> Text& {
-    return CardLine(engine, lineName, card, y, size, text, fontSize, color, bold, kLook);
-  };
-  line(name + "_Title", 130, {760, 110}, title, 66, brand::kText, true).shrinkToFit = true;
-  Text& stars = line(name + "_Stars", 270, {700, 120}, "\u2605\u2605\u2605\u2605\u2605", 96, brand::kGold, false);
+  CardLine(card,
+           {.name = def.name + "_Title",
+            .y = 130,
+            .box = {760, 110},
+            .text = def.title,
+            .size = 66,
+            .color = brand::kText,
+            .bold = true},
+           kLook)
+      .shrinkToFit = true;
+  Text& stars = CardLine(card,
+                         {.name = def.name + "_Stars",
+                          .y = 270,
+                          .box = {700, 120},
+                          .text = "\u2605\u2605\u2605\u2605\u2605",
+                          .size = 96,
+                          .color = brand::kGold},
+                         kLook);
   stars.shadowColor = Color{0, 0, 0, 0.3f};
-  line(name + "_Body", 440, {720, 180}, body, 42, brand::kMuted, false).wrap = true;
+  CardLine(
+      card,
+      {.name = def.name + "_Body", .y = 440, .box = {720, 180}, .text = def.body, .size = 42, .color = brand::kMuted},
+      kLook)
+      .wrap = true;
 
   Prompt prompt;
   prompt.panel = &panel;
-  prompt.rate = &PillButton(engine, rateName, card.transform(), {0.5f, 1}, {0, -650}, {640, 150}, brand::kGold,
-                            rateLabel, brand::kInk, 56, kLook);
-  prompt.no = &TextButton(engine, noName, card.transform(), {0, -818}, {460, 100}, noLabel, 46, brand::kMuted, true);
+  prompt.rate = &PillButton(engine, def.rateName, card.transform(),
+                            {.at = {0, -650},
+                             .size = {640, 150},
+                             .face = brand::kGold,
+                             .label = def.rateLabel,
+                             .labelColor = brand::kInk,
+                             .fontSize = 56},
+                            kLook);
+  prompt.no = &TextButton(engine, def.noName, card.transform(),
+                          {.at = {0, -818},
+                           .size = {460, 100},
+                           .label = {.text = def.noLabel, .size = 46, .color = brand::kMuted, .bold = true}});
   panel.SetActive(false);
   return prompt;
 }
@@ -394,15 +428,25 @@ void BuildStartMenu(Engine& engine) {
   menu.Wall_U_3D = MakeWall(WallSide::Ceiling);
   BuildMenu(engine, root, menu);
 
-  Prompt rate = BuildPrompt(engine, root, "Rate_Menu", "Enjoying Orblify3D?",
-                            "A quick rating helps other players find the game.",
-                            "button_Rate", "\u2605  RATE NOW", "button_No", "Not now");
+  Prompt rate = BuildPrompt(engine, root,
+                            {.name = "Rate_Menu",
+                             .title = "Enjoying Orblify3D?",
+                             .body = "A quick rating helps other players find the game.",
+                             .rateName = "button_Rate",
+                             .rateLabel = "\u2605  RATE NOW",
+                             .noName = "button_No",
+                             .noLabel = "Not now"});
   menu.Rate_Menu = rate.panel;
   menu.button_Rate = rate.rate;
   menu.button_No = rate.no;
-  Prompt quit = BuildPrompt(engine, root, "Rate_Menu_Quit", "Leaving already?",
-                            "Enjoyed it? A quick rating before you go means a lot.",
-                            "button_Rate_Quit", "\u2605  RATE & QUIT", "button_No_Quit", "Just quit");
+  Prompt quit = BuildPrompt(engine, root,
+                            {.name = "Rate_Menu_Quit",
+                             .title = "Leaving already?",
+                             .body = "Enjoyed it? A quick rating before you go means a lot.",
+                             .rateName = "button_Rate_Quit",
+                             .rateLabel = "\u2605  RATE & QUIT",
+                             .noName = "button_No_Quit",
+                             .noLabel = "Just quit"});
   menu.Rate_Menu_Quit = quit.panel;
   menu.button_Rate_Quit = quit.rate;
   menu.button_No_Quit = quit.no;

@@ -52,26 +52,37 @@ inline void PlaceCentre(GameObject& o, Vec2 anchor, Vec2 at, Vec2 size) {
   r.offset = at;
 }
 
-/// Adds a Text to `o`; `size` is the font size in reference units.
-inline Text& AddLabel(GameObject& o, const std::string& text, float size, Color color, bool bold) {
+/// What a text label shows and how.
+struct TextDef {
+  /// The text.
+  std::string text;
+  /// Font size, reference units.
+  float size = 48;
+  /// Text colour.
+  Color color{1, 1, 1, 1};
+  /// Bold face.
+  bool bold = false;
+};
+
+/// Adds a Text to `o`.
+inline Text& AddLabel(GameObject& o, const TextDef& def) {
   auto& t = o.AddComponent<Text>();
-  t.text = text;
-  t.fontSize = size;
-  t.color = color;
-  t.bold = bold;
+  t.text = def.text;
+  t.fontSize = def.size;
+  t.color = def.color;
+  t.bold = def.bold;
   return t;
 }
 
 /// A new child of `parent` that fills it and holds a Text.
-inline Text& Label(Engine& engine, const std::string& name, Transform& parent, const std::string& text, float size,
-                   Color color, bool bold) {
+inline Text& Label(Engine& engine, const std::string& name, Transform& parent, const TextDef& def) {
   GameObject& o = Element(engine, name, parent);
   Rt(o).StretchToParent();
-  return AddLabel(o, text, size, color, bold);
+  return AddLabel(o, def);
 }
 
 /// Adds a raised, rounded Image of `color` to `o`; `radius` is the corner radius in reference units.
-inline Image& Face(GameObject& o, Color color, float radius, const Look& look) {
+inline Image& Face(GameObject& o, Color color, float radius, const Look& look = {}) {
   auto& image = o.AddComponent<Image>();
   image.color = color;
   image.cornerRadius = radius;
@@ -84,35 +95,61 @@ inline Image& Face(GameObject& o, Color color, float radius, const Look& look) {
   return image;
 }
 
-/// A rounded button with a centred bold label (child `name`_Label); the face's colour reads as what it does.
-inline Button& PillButton(Engine& engine, const std::string& name, Transform& parent, Vec2 anchor, Vec2 at,
-                          Vec2 size, Color face, const std::string& label, Color labelColor, float fontSize,
-                          const Look& look) {
+/// A rounded button with a centred bold label; its corners are half its height.
+struct PillDef {
+  /// Anchor point in the parent, 0 to 1 on each axis.
+  Vec2 anchor{0.5f, 1};
+  /// The button's centre, reference units from the anchor point (y up).
+  Vec2 at{0, 0};
+  /// Size, reference units.
+  Vec2 size{600, 140};
+  /// The face's colour, which reads as what the button does.
+  Color face{1, 1, 1, 1};
+  /// The label's text.
+  std::string label;
+  /// The label's colour; a light one gets the look's text shadow.
+  Color labelColor{1, 1, 1, 1};
+  /// The label's font size, reference units.
+  float fontSize = 54;
+};
+
+/// A rounded button (child `name`_Label holds the label).
+inline Button& PillButton(Engine& engine, const std::string& name, Transform& parent, const PillDef& def,
+                          const Look& look = {}) {
   GameObject& o = Element(engine, name, parent);
-  PlaceCentre(o, anchor, at, size);
-  Face(o, face, size.y * 0.5f, look);
+  PlaceCentre(o, def.anchor, def.at, def.size);
+  Face(o, def.face, def.size.y * 0.5f, look);
   auto& button = o.AddComponent<Button>();
   GameObject& text = Element(engine, name + "_Label", o.transform());
   Rt(text).StretchBetween({0, 0}, {1, 1}, look.labelInset, 0, look.labelInset, 0);
-  Text& t = AddLabel(text, label, fontSize, labelColor, true);
+  Text& t = AddLabel(text, {.text = def.label, .size = def.fontSize, .color = def.labelColor, .bold = true});
   t.shrinkToFit = true;
-  t.shadowColor = labelColor.r > 0.5f ? look.textShadow : Color{0, 0, 0, 0};
+  t.shadowColor = def.labelColor.r > 0.5f ? look.textShadow : Color{0, 0, 0, 0};
   return button;
 }
 
-/// A text centred `at` reference units below the parent's top that acts as a button (a prompt's quiet choice).
-inline Button& TextButton(Engine& engine, const std::string& name, Transform& parent, Vec2 at, Vec2 size,
-                          const std::string& label, float fontSize, Color color, bool bold) {
+/// A text that acts as a button (a prompt's quiet choice).
+struct TextButtonDef {
+  /// Its centre, reference units below the middle of the parent's top edge (y up, so negative).
+  Vec2 at{0, 0};
+  /// Size, reference units.
+  Vec2 size{440, 100};
+  /// The text and its look.
+  TextDef label;
+};
+
+/// A text centred `def.at` from the parent's top that acts as a button.
+inline Button& TextButton(Engine& engine, const std::string& name, Transform& parent, const TextButtonDef& def) {
   GameObject& o = Element(engine, name, parent);
-  PlaceCentre(o, {0.5f, 1}, at, size);
-  Text& t = AddLabel(o, label, fontSize, color, bold);
+  PlaceCentre(o, {0.5f, 1}, def.at, def.size);
+  Text& t = AddLabel(o, def.label);
   t.raycastTarget = true;
   return o.AddComponent<Button>();
 }
 
 /// A full-screen panel that takes every pointer event beneath it, with a centred card (`name`_Card) put in `card`.
 inline GameObject& ModalPanel(Engine& engine, const std::string& name, Transform& parent, Vec2 cardSize,
-                              const Look& look, GameObject*& card) {
+                              GameObject*& card, const Look& look = {}) {
   GameObject& panel = Element(engine, name, parent);
   Rt(panel).StretchToParent();
   panel.AddComponent<Image>().color = look.scrim;
@@ -130,13 +167,30 @@ inline GameObject& ModalPanel(Engine& engine, const std::string& name, Transform
   return panel;
 }
 
-/// A text line of a card, centred `y` reference units below the card's top; bold lines get the look's shadow.
-inline Text& CardLine(Engine& engine, const std::string& name, GameObject& card, float y, Vec2 size,
-                      const std::string& text, float fontSize, Color color, bool bold, const Look& look) {
-  GameObject& o = Element(engine, name, card.transform());
-  PlaceCentre(o, {0.5f, 1}, {0, -y}, size);
-  Text& t = AddLabel(o, text, fontSize, color, bold);
-  t.shadowColor = bold ? look.textShadow : Color{0, 0, 0, 0};
+/// A text line of a card.
+struct CardLineDef {
+  /// The object's name.
+  std::string name;
+  /// Its centre, reference units below the card's top.
+  float y = 0;
+  /// Its box, reference units.
+  Vec2 box{700, 100};
+  /// The text.
+  std::string text;
+  /// Font size, reference units.
+  float size = 48;
+  /// Text colour.
+  Color color{1, 1, 1, 1};
+  /// Bold face; bold lines get the look's text shadow.
+  bool bold = false;
+};
+
+/// A text line of `card`, centred across it.
+inline Text& CardLine(GameObject& card, const CardLineDef& def, const Look& look = {}) {
+  GameObject& o = Element(card.engine(), def.name, card.transform());
+  PlaceCentre(o, {0.5f, 1}, {0, -def.y}, def.box);
+  Text& t = AddLabel(o, {.text = def.text, .size = def.size, .color = def.color, .bold = def.bold});
+  t.shadowColor = def.bold ? look.textShadow : Color{0, 0, 0, 0};
   return t;
 }
 

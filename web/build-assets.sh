@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# The page's generated files.
+#   build-assets.sh OUT_DIR FONT_DIR   before the link: font subsets into FONT_DIR, page files
+#                                      into OUT_DIR
+#   build-assets.sh page OUT_DIR       after the link: page files and the service worker, whose
+#                                      cache version is a hash of the linked files
+# Font subsets keep every glyph the game can draw: printable ASCII plus any other character
+# that appears in the sources, so a new label cannot lose its letters.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+# Debian's python has fonttools; a python of the user's own may not.
+py=/usr/bin/python3
+[[ -x $py ]] || py=python3
+
+fonts() {
+  local dir=$1
+  mkdir -p "$dir"
+  if ! "$py" -c 'import fontTools.subset' 2>/dev/null; then
+    apt-get install -y python3-fonttools >/dev/null
+  fi
+  local chars="$dir/glyphs.txt"
+  "$py" - "$repo/src" > "$chars" <<'PY'
+import pathlib, sys
+seen = {chr(c) for c in range(32, 127)}
+for path in pathlib.Path(sys.argv[1]).rglob("*"):
+    if path.suffix in (".cpp", ".h"):
+        seen.update(ch for ch in path.read_text(encoding="utf-8", errors="ignore") if ord(ch) > 127)
+sys.stdout.write("".join(sorted(seen)))
+PY
+  local name
+  for name in DejaVuSans.ttf DejaVuSans-Bold.ttf; do
+    "$py" -m fontTools.subset "/usr/share/fonts/truetype/dejavu/$name" --text-file="$chars" \
+      --output-file="$dir/$name" --drop-tables+=GSUB,GPOS,GDEF,FFTM --no-glyph-names 2>/dev/null
+  done
+  rm -f "$chars"
+}
+
+page() {
+  local out=$1
+  mkdir -p "$out"
+  cp "$here"/static/* "$out"/
+  "$py" "$repo/scripts/paint-web-icons.py" "$out"
+  "$py" "$here/write-service-worker.py" "$here/sw.js" "$out"
+}
+
+case "${1:-}" in
+  page) page "$2" ;;
+  *)
+    [[ $# -eq 2 ]] || { echo "usage: $0 OUT_DIR FONT_DIR | $0 page OUT_DIR" >&2; exit 2; }
+    fonts "$2"
+    page "$1"
+    ;;
+esac

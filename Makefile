@@ -1,10 +1,12 @@
 # `make run` plays the game in a window; `make test` builds and runs every test.
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8731
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build run test test-sanitize bench check-all clean
+.PHONY: deps configure build run test test-sanitize bench check-all web serve-web clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -33,5 +35,12 @@ bench: build
 check-all: build
 	@bash scripts/check-all.sh $(BUILD)
 
+# The browser page: Emscripten and the libraries from Debian's sources (cached outside the tree).
+web:
+	@ORB_WEB_OUT=$(abspath $(WEB_BUILD)) bash scripts/build-web.sh
+
+serve-web:
+	python3 scripts/serve-web.py $(WEB_BUILD) --port $(WEB_PORT)
+
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "app/AppHost.h"
+#ifdef __EMSCRIPTEN__
+#include "app/BrowserLoop.h"
+#endif
 #include "app/CommandLine.h"
 #include "app/ScriptRunner.h"
 #include "content/ContentOptions.h"
@@ -70,6 +73,11 @@ int RunApp(int argc, char** argv) {
     content.firstTarget = options.scene;
   }
 
+#ifdef __EMSCRIPTEN__
+  // The browser owns the loop: main() returns and the page runs the frames.
+  RunInBrowser(options, std::move(runner));
+  return 0;
+#endif
   AppHost host(options);
   if (std::string error = host.Open(); !error.empty()) {
     std::fprintf(stderr, "orblify: %s\n", error.c_str());

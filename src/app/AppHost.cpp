@@ -92,26 +92,34 @@ void AppHost::RunFrame(bool draw) {
   if (draw && EnsureDisplay()) display_->DrawFrame(*engine_);
 }
 
+bool AppHost::Step(ScriptRunner* runner, bool draw) {
+  if (!options_.headless && !PumpSdlEvents(*engine_, *display_)) return false;
+  if (runner && !runner->Step(*this)) return false;
+  if (autoplay_) autoplay_->Tick(*engine_);
+  RunFrame(draw);
+  if (autoplay_) {
+    const auto& games = autoplay_->games();
+    for (; reportedGames_ < games.size(); ++reportedGames_) {
+      std::string line = Autoplay::FormatLine(games[reportedGames_]);
+      std::printf("%s\n", line.c_str());
+      std::fflush(stdout);
+    }
+    if (options_.games > 0 && static_cast<int>(games.size()) >= options_.games) return false;
+  }
+  if (QuitRequested()) return false;
+  if (checker_ && checker_->breaches() > 100) return false;  // the run is broken; stop flooding stderr
+  return true;
+}
+
+int AppHost::ExitStatus() const {
+  // Check mode: a breach fails the run.
+  return checker_ && checker_->breaches() > 0 ? 3 : 0;
+}
+
 int AppHost::Run(ScriptRunner* runner) {
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
-  size_t reported = 0;
-  while (true) {
-    if (!options_.headless && !PumpSdlEvents(*engine_, *display_)) break;
-    if (runner && !runner->Step(*this)) break;
-    if (autoplay_) autoplay_->Tick(*engine_);
-    RunFrame(!options_.headless || options_.draw);
-    if (autoplay_) {
-      const auto& games = autoplay_->games();
-      for (; reported < games.size(); ++reported) {
-        std::string line = Autoplay::FormatLine(games[reported]);
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-      }
-      if (options_.games > 0 && static_cast<int>(games.size()) >= options_.games) break;
-    }
-    if (QuitRequested()) break;
-    if (checker_ && checker_->breaches() > 100) break;  // the run is broken; stop flooding stderr
+  while (Step(runner, !options_.headless || options_.draw)) {
     if (!options_.headless) {
       // No driver here throttles presents reliably: pace the loop to 60 frames a second.
       next += std::chrono::microseconds(16667);
@@ -122,8 +130,7 @@ int AppHost::Run(ScriptRunner* runner) {
         next = now;
     }
   }
-  // Check mode: a breach fails the run.
-  return checker_ && checker_->breaches() > 0 ? 3 : 0;
+  return ExitStatus();
 }
 
 void AppHost::QueuePointer(Pointer phase, Vec2 position) {

@@ -25,6 +25,11 @@ class AppHost : public RunnerHost {
   std::string Open();
   /// The main loop; returns the exit status.
   int Run(ScriptRunner* runner);
+  /// One pass of the main loop, unpaced: window events, the script, the bot, one frame (drawn
+  /// when `draw`); false once the loop should end. Run() calls it; so does the browser's loop.
+  bool Step(ScriptRunner* runner, bool draw);
+  /// The loop's exit status: 3 when check mode found a breach, else 0.
+  int ExitStatus() const;
   void Close();
 
   // RunnerHost
@@ -49,6 +54,7 @@ class AppHost : public RunnerHost {
   std::unique_ptr<Display> display_;
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<FrameChecker> checker_;
+  size_t reportedGames_ = 0;
 };
 
 }  // namespace orb

@@ -1,15 +1,23 @@
 #include "app/ScriptRunner.h"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace orb {
 namespace {
 
+// Float from_chars is missing from the web toolchain's library; strtof reads the same decimal
+// forms once the leading blanks and plus sign that from_chars refuses are ruled out.
 bool ToFloat(const std::string& s, float& out) {
-  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+  if (s.empty() || std::isspace(static_cast<unsigned char>(s[0])) || s[0] == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtof(s.c_str(), &end);
+  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
 }
 
 bool ToInt(const std::string& s, int& out) {

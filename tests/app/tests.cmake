@@ -1,5 +1,6 @@
 target_sources(orb_app_tests PRIVATE
   app/CommandLineTest.cpp
+  app/FixedStepClockTest.cpp
   app/FrameCheckerTest.cpp
   app/ScriptRunnerTest.cpp
 )

@@ -28,6 +28,8 @@ void AudioSystem::SetSilent(bool silent) { g_silent = silent; }
 
 bool AudioSystem::silentRequested() { return g_silent; }
 
+void AudioSystem::HoldSound(bool held) { audio::MixerDevice::HoldAll(held); }
+
 bool AudioSystem::EnsureDevice() {
   if (state_ != State::Unused) return state_ == State::Device;
   if (g_silent) {

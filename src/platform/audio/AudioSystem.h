@@ -23,6 +23,9 @@ class AudioSystem : public EngineSystem {
   static void SetSilent(bool silent);
   /// The value set by SetSilent; false until then.
   static bool silentRequested();
+  /// Process-wide: holds every sound where it is while the app is not seen (a page in a hidden
+  /// tab) and lets it play on when false. Sources still count as playing while held.
+  static void HoldSound(bool held);
 
   /// Opens the device on the first call (logging a fallback to the dummy driver or a silent run);
   /// returns whether sounds of this system go to a device. Later calls only report.

@@ -1,7 +1,9 @@
 #include "platform/render/Display.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
+#ifndef __EMSCRIPTEN__
+#include <SDL_image.h>  // the web page saves no screenshots and is built without SDL_image
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -216,6 +218,10 @@ bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& 
 
 bool Display::SaveScreenshot(const std::string& pngPath) {
   if (!renderer_) return false;
+#ifdef __EMSCRIPTEN__
+  Log("render: no PNG screenshots in the web page (" + pngPath + " not written)");
+  return false;
+#else
   static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   (void)imageReady;  // saving PNG works even when the loader part is missing
   std::vector<std::uint8_t> pixels;
@@ -235,6 +241,7 @@ bool Display::SaveScreenshot(const std::string& pngPath) {
     std::remove(temp.c_str());
   }
   return ok;
+#endif
 }
 
 }  // namespace orb

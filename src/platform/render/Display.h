@@ -47,7 +47,8 @@ class Display {
   /// Blocks until the GPU has finished the presented frame (a one-pixel read), for timing.
   void WaitForFrame();
 
-  /// Writes the last drawn frame as a PNG; false (with a log line) when it cannot.
+  /// Writes the last drawn frame as a PNG; false (with a log line) when it cannot, and always
+  /// in the web page, which is built without PNG support.
   bool SaveScreenshot(const std::string& pngPath);
   /// Copies a rectangle of the last drawn frame (top-left origin, clipped to the frame) into
   /// `rgba`, four bytes per pixel, row by row; false when nothing could be read. A window's

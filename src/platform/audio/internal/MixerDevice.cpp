@@ -135,6 +135,14 @@ int MixerDevice::ChannelVolume(int channel) {
   return Mix_Volume(channel, -1);
 }
 
+void MixerDevice::HoldAll(bool held) {
+  if (!S().open) return;
+  if (held)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
+}
+
 void MixerDevice::ForgetFallback() {
   State& s = S();
   if (s.open) return;

@@ -32,6 +32,9 @@ class MixerDevice {
   static void GiveBack(int channel);
   /// The mixer's volume of a channel, 0 to 128; -1 while closed or for a channel not handed out.
   static int ChannelVolume(int channel);
+  /// Holds every channel where it is (true) or lets them all play on (false); channels keep
+  /// counting as playing while held. Does nothing while closed.
+  static void HoldAll(bool held);
   /// Forgets a fallback to the dummy driver and a failure, so the next opening tries the
   /// configured driver again. For tests; does nothing while the device is open.
   static void ForgetFallback();

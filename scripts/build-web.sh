@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Builds the browser page into build-web/ (index.html, .js, .wasm, .data) with Debian's
+# Emscripten. The libraries the game links (SDL2, SDL2_mixer, SDL2_ttf, freetype, Box2D, Bullet,
+# nlohmann-json) are built from Debian's source packages into a prefix outside the repository;
+# a stamp per library lets later runs skip what is already built. Idempotent and offline once
+# the packages and sources are there.
+#
+#   scripts/build-web.sh            build what is missing, then the game
+#   ORB_WEB_CACHE=DIR               where the sources, their builds and the prefix live
+#                                   (default ~/.cache/orblify-web)
+#   JOBS=N                          parallel jobs (default: all cores)
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+CACHE="${ORB_WEB_CACHE:-$HOME/.cache/orblify-web}"
+PREFIX="$CACHE/prefix"
+SOURCES="$CACHE/src"
+WORK="$CACHE/build"
+OUT="${ORB_WEB_OUT:-$ROOT/build-web}"
+JOBS="${JOBS:-$(nproc)}"
+# Bumped whenever a library's build flags change, so its stamp no longer matches.
+RECIPE=1
+
+export NODE_PATH=/usr/share/nodejs
+# Debian's emscripten ships its libc and libc++ prebuilt in a frozen cache: keep its default.
+mkdir -p "$CACHE" "$PREFIX" "$SOURCES" "$WORK"
+
+say() { echo "build-web: $*"; }
+stamp_of() { echo "$PREFIX/.stamp-$1"; }
+is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(cat "$(stamp_of "$1")")" = "$2" ]; }
+
+# --- Debian packages ---------------------------------------------------------------------
+PACKAGES=(emscripten cmake dpkg-dev python3 fonts-dejavu-core)
+missing=()
+for pkg in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+done
+command -v npm >/dev/null || missing+=(npm)
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
+fi
+
+# The closure compiler is not in Debian's emscripten; npm's build of the version this
+# Emscripten expects shrinks the JavaScript glue by half.
+CLOSURE_DIR="$CACHE/closure"
+CLOSURE_VERSION=20220104.0.0
+if [ ! -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
+  say "installing google-closure-compiler@$CLOSURE_VERSION"
+  mkdir -p "$CLOSURE_DIR"
+  (cd "$CLOSURE_DIR" && npm install --silent --no-audit --no-fund --prefix . "google-closure-compiler@$CLOSURE_VERSION" >/dev/null) ||
+    say "closure compiler unavailable; the page is built without it"
+fi
+if [ -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
+  export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
+fi
+
+# --- Debian source packages, through a private apt configuration -------------------------
+# The system's own apt setup is left alone: a configuration of our own lists the same archives
+# as deb-src and keeps its lists and cache under $CACHE.
+APT_DIR="$CACHE/apt"
+fetch_sources() {
+  mkdir -p "$APT_DIR/sources.list.d" "$APT_DIR/lists/partial" "$APT_DIR/cache/archives/partial" "$APT_DIR/prefs.d"
+  sed 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources >"$APT_DIR/sources.list.d/debian.sources"
+  : >"$APT_DIR/sources.list"
+  cat >"$APT_DIR/apt.conf" <<EOF
+Dir::Etc::SourceList "$APT_DIR/sources.list";
+Dir::Etc::SourceParts "$APT_DIR/sources.list.d";
+Dir::Etc::Preferences "$APT_DIR/preferences";
+Dir::Etc::PreferencesParts "$APT_DIR/prefs.d";
+Dir::State::Lists "$APT_DIR/lists";
+Dir::Cache "$APT_DIR/cache";
+APT::Sandbox::User "root";
+EOF
+  : >"$APT_DIR/preferences"
+  export APT_CONFIG="$APT_DIR/apt.conf"
+  if [ ! -f "$APT_DIR/.updated" ]; then
+    say "reading Debian's source lists"
+    apt-get update -qq
+    touch "$APT_DIR/.updated"
+  fi
+}
+
+# Unpacks Debian source package $1 (from the release suite: security updates of some sources
+# are not served) into $SOURCES/$1 once.
+SOURCE_SUITE=bookworm
+unpack_source() {
+  local pkg="$1" dir="$SOURCES/$1"
+  [ -f "$dir/.unpacked" ] && return 0
+  [ -n "${APT_CONFIG:-}" ] || fetch_sources
+  say "fetching source of $pkg"
+  local dl="$SOURCES/.download-$pkg"
+  rm -rf "$dl" "$dir"
+  mkdir -p "$dl"
+  (cd "$dl" && apt-get source --download-only -qq "$pkg/$SOURCE_SUITE" >/dev/null)
+  local dsc
+  dsc="$(ls "$dl"/*.dsc | head -n 1)"
+  dpkg-source --no-check -x "$dsc" "$dir" >/dev/null
+  rm -rf "$dl" "$SOURCES"/*.orig*.tar.*
+  touch "$dir/.unpacked"
+}
+
+# --- Libraries -----------------------------------------------------------------------------
+# Builds CMake project $1 from source dir $2 with the flags that follow, into the prefix.
+cmake_lib() {
+  local name="$1" src="$2"
+  shift 2
+  local key="$RECIPE $(basename "$src") $*"
+  if is_built "$name" "$key"; then return 0; fi
+  say "building $name"
+  local bdir="$WORK/$name"
+  rm -rf "$bdir"
+  emcmake cmake -S "$src" -B "$bdir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
+    -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
+    "$@" >"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
+  cmake --build "$bdir" -j "$JOBS" >>"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
+  cmake --install "$bdir" >>"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
+  echo "$key" >"$(stamp_of "$name")"
+}
+
+build_sdl2() {
+  unpack_source libsdl2
+  cmake_lib sdl2 "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+}
+# TrueType outlines only: the game draws DejaVu Sans with light hinting (the auto-fitter) and
+# anti-aliased glyphs, so the other font formats and renderers are left out of the module list.
+FREETYPE_MODULES='FT_USE_MODULE( FT_Module_Class, autofit_module_class )
+FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
+FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
+FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )'
+build_freetype() {
+  unpack_source freetype
+  local modules="$SOURCES/freetype/include/freetype/config/ftmodule.h"
+  [ "$(cat "$modules")" = "$FREETYPE_MODULES" ] || echo "$FREETYPE_MODULES" >"$modules"
+  cmake_lib freetype "$SOURCES/freetype" -DWEB_MODULES="$(echo $FREETYPE_MODULES | md5sum | cut -c1-8)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+}
+build_box2d() {
+  unpack_source box2d
+  cmake_lib box2d "$SOURCES/box2d" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+    -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
+}
+build_bullet() {
+  unpack_source bullet
+  cmake_lib bullet "$SOURCES/bullet" -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+    -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
+    -DBUILD_BULLET3=OFF -DBULLET2_MULTITHREADING=OFF -DBUILD_CPU_DEMOS=OFF -DINSTALL_LIBS=ON \
+    -DINSTALL_CMAKE_FILES=ON -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
+}
+build_json() {
+  unpack_source nlohmann-json3
+  cmake_lib nlohmann-json "$SOURCES/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON
+}
+build_ttf() {
+  unpack_source libsdl2-ttf
+  cmake_lib sdl2-ttf "$SOURCES/libsdl2-ttf" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
+    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
+    -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2"
+}
+build_mixer() {
+  unpack_source libsdl2-mixer
+  cmake_lib sdl2-mixer "$SOURCES/libsdl2-mixer" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
+    -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON \
+    -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF
+}
+
+fetch_sources
+# Sources first (serial: one apt download at a time), then the builds: SDL2's configure is long
+# and serial, so the libraries that do not need it build beside it.
+for pkg in libsdl2 freetype box2d bullet nlohmann-json3 libsdl2-ttf libsdl2-mixer; do unpack_source "$pkg"; done
+[ "${ORB_WEB_FETCH_ONLY:-}" = 1 ] && exit 0
+
+pids=()
+build_sdl2 & pids+=($!)
+(build_freetype && build_box2d && build_json && build_bullet) & pids+=($!)
+for pid in "${pids[@]}"; do wait "$pid"; done
+build_ttf
+build_mixer
+
+# --- The game ---------------------------------------------------------------------------
+# Files the page needs that are made at build time (icons, the font subset) come from the page's
+# own script when it is there; otherwise the whole system fonts are preloaded.
+FONT_DIR=/usr/share/fonts/truetype/dejavu
+if [ -f "$ROOT/web/build-assets.sh" ]; then
+  FONT_DIR="$OUT/fonts-subset"
+  mkdir -p "$OUT" "$FONT_DIR"
+  bash "$ROOT/web/build-assets.sh" "$OUT" "$FONT_DIR"
+fi
+say "building the game into $OUT"
+mkdir -p "$OUT"
+emcmake cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX" \
+  -DCMAKE_FIND_ROOT_PATH="$PREFIX" -DORB_WEB_FONT_DIR="$FONT_DIR" ${ORB_WEB_CMAKE_FLAGS:-} >"$OUT/configure.log" 2>&1 ||
+  { tail -n 40 "$OUT/configure.log"; exit 1; }
+cmake --build "$OUT" -j "$JOBS"
+
+# What a phone downloads, compressed as a server would send it.
+total=0
+for f in index.wasm index.js index.data index.html; do
+  [ -f "$OUT/$f" ] || continue
+  raw=$(stat -c %s "$OUT/$f")
+  gz=$(gzip -9 -c "$OUT/$f" | wc -c)
+  [ "$f" = index.html ] || total=$((total + gz))
+  printf 'build-web: %-11s %9d bytes, %8d gzip\n' "$f" "$raw" "$gz"
+done
+say "wasm + js + data: $total bytes gzip (budget 1200000)"
+say "page ready in $OUT (make serve-web)"

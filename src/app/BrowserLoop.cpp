@@ -1,0 +1,110 @@
+#include "app/BrowserLoop.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "app/AppHost.h"
+#include "app/FixedStepClock.h"
+#include "app/StateReport.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/web/BrowserStorage.h"
+#include "platform/web/PageFeatures.h"
+
+namespace orb {
+namespace {
+
+// Everything the page's callbacks reach; it lives as long as the page.
+struct BrowserLoop {
+  AppOptions options;
+  std::optional<ScriptRunner> runner;
+  std::unique_ptr<AppHost> host;
+  FixedStepClock clock;
+  bool hidden = false;
+  bool drawnOnce = false;
+};
+
+BrowserLoop& Loop() {
+  static BrowserLoop* loop = new BrowserLoop;  // never destroyed: callbacks may come until the page closes
+  return *loop;
+}
+
+void Finish() {
+  BrowserLoop& loop = Loop();
+  AudioSystem::HoldSound(true);
+  std::fprintf(stderr, "orblify: the game ended (status %d)\n", loop.host->ExitStatus());
+  loop.host->Close();
+  loop.host.reset();
+}
+
+EM_BOOL OnAnimationFrame(double timeMs, void*) {
+  BrowserLoop& loop = Loop();
+  if (!loop.host) return EM_FALSE;
+  if (loop.hidden) return EM_TRUE;
+  int steps = loop.clock.StepsFor(timeMs / 1000.0);
+  if (steps == 0 && loop.drawnOnce) return EM_TRUE;  // nothing moved: the canvas keeps its frame
+  double start = emscripten_get_now();
+  // The first callback draws the opening frame at once rather than wait a step.
+  int passes = std::max(steps, 1);
+  for (int i = 0; i < passes; ++i) {
+    if (!loop.host->Step(loop.runner ? &*loop.runner : nullptr, i == passes - 1)) {
+      Finish();
+      return EM_FALSE;
+    }
+  }
+  loop.drawnOnce = true;
+  NoteBrowserFrame(loop.host->engine().activeSceneName(), emscripten_get_now() - start);
+  return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+  BrowserLoop& loop = Loop();
+  loop.hidden = event->hidden;
+  // Nothing of the hidden time is played afterwards, and nothing sounds meanwhile.
+  if (loop.hidden) loop.clock.Pause();
+  AudioSystem::HoldSound(loop.hidden);
+  return EM_FALSE;
+}
+
+void StartGame(void*) {
+  BrowserLoop& loop = Loop();
+  loop.host = std::make_unique<AppHost>(loop.options);
+  if (std::string error = loop.host->Open(); !error.empty()) {
+    std::fprintf(stderr, "orblify: %s\n", error.c_str());
+    loop.host.reset();
+    return;
+  }
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
+}
+
+}  // namespace
+
+void RunInBrowser(const AppOptions& options, std::optional<ScriptRunner> runner) {
+  BrowserLoop& loop = Loop();
+  loop.options = options;
+  // The data folder lives in the browser's storage, which loads asynchronously: the first scene
+  // waits for it, so the best score and preferences are there from the first frame.
+  if (loop.options.dataDir.empty()) loop.options.dataDir = kBrowserDataFolder;
+  loop.runner = std::move(runner);
+  StartBrowserStorage(StartGame, nullptr);
+}
+
+}  // namespace orb
+
+extern "C" {
+
+/// The runner's `state` JSON of the running game ("{}" before it starts or after it ended);
+/// valid until the next call. For the page's tests.
+EMSCRIPTEN_KEEPALIVE const char* orb_state_json() {
+  static std::string text;
+  orb::BrowserLoop& loop = orb::Loop();
+  text = loop.host ? orb::BuildStateJson(loop.host->engine()) : "{}";
+  return text.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,41 @@
+#pragma once
+
+namespace orb {
+
+/// Turns the display's frame times into whole game steps of a fixed length, so the game runs at
+/// the same speed on a 60, 90, 120 or 144 Hz screen: real time is accumulated and spent in
+/// whole steps; a long stall is cut to a few steps instead of a burst; after Pause() the first
+/// frame only sets the clock again. Times are in seconds from any fixed origin.
+class FixedStepClock {
+ public:
+  struct Settings {
+    /// Length of one game step.
+    double stepSeconds = 1.0 / 60.0;
+    /// At most this many steps for one display frame; time beyond it is dropped.
+    int maxStepsPerFrame = 4;
+    /// A frame that ends this close below a step boundary already counts that step, so the
+    /// jitter of a display running at the step rate gives one step per frame, not 0 then 2.
+    double toleranceSeconds = 1.0 / 480.0;
+  };
+
+  FixedStepClock() = default;
+  explicit FixedStepClock(Settings settings) : settings_(settings) {}
+
+  /// The number of steps to run for a display frame at `nowSeconds` (0 up to maxStepsPerFrame).
+  /// The first call, and the first after Pause(), returns 0 and starts counting from there;
+  /// a time that goes backwards counts as no time.
+  int StepsFor(double nowSeconds);
+  /// Forgets the time of the last frame (a hidden page); nothing of the pause is caught up.
+  void Pause() { started_ = false; }
+  /// Time counted towards the next step (may be slightly negative after a tolerated step).
+  double pendingSeconds() const { return pending_; }
+  const Settings& settings() const { return settings_; }
+
+ private:
+  Settings settings_;
+  bool started_ = false;
+  double last_ = 0;
+  double pending_ = 0;
+};
+
+}  // namespace orb

@@ -1,0 +1,50 @@
+# The browser page: link settings of the game when built with Emscripten (scripts/build-web.sh).
+
+# The static builds of the SDL add-ons export only their -static targets.
+foreach(lib SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
+  if(NOT TARGET ${lib} AND TARGET ${lib}-static)
+    add_library(${lib} ALIAS ${lib}-static)
+  endif()
+endforeach()
+
+# Small code: the page is downloaded on a phone. Exceptions are off (a throw aborts the page).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
+
+set(ORB_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH
+    "Folder holding the DejaVuSans.ttf and DejaVuSans-Bold.ttf preloaded into the page")
+option(ORB_WEB_CLOSURE "Minify the page's JavaScript with the closure compiler (EM_CLOSURE_COMPILER)" ON)
+
+# Links `target` into index.html/.js/.wasm/.data in the build folder's top.
+function(orb_web_page target)
+  set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
+  # Emscripten only looks up these runtime functions when they are named before the link
+  # starts; without them the page dies before its first frame. The `$` names need a file.
+  set(response ${CMAKE_BINARY_DIR}/web-library-funcs.rsp)
+  file(WRITE ${response} "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=\$autoResumeAudioContext,\$dynCall\n")
+  # The code opens the fonts by their system paths; the page holds them at the same paths.
+  set(fonts "")
+  foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+    # SHELL: keeps the repeated flag, which the option list would otherwise fold into one.
+    list(APPEND fonts "SHELL:--preload-file ${ORB_WEB_FONT_DIR}/${font}@/usr/share/fonts/truetype/dejavu/${font}")
+  endforeach()
+  target_link_options(${target} PRIVATE
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
+    -sEXPORTED_FUNCTIONS=_main,_orb_state_json
+    -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
+    -lidbfs.js "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
+  if(ORB_WEB_CLOSURE AND DEFINED ENV{EM_CLOSURE_COMPILER})
+    target_link_options(${target} PRIVATE --closure 1)
+  endif()
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    LINK_DEPENDS "${shell};${ORB_WEB_FONT_DIR}/DejaVuSans.ttf;${ORB_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
+  # The page's other files (manifest, service worker, icons, styles) go beside it; the service
+  # worker's cache version is a hash of the linked files, so this runs after every link.
+  if(EXISTS ${CMAKE_SOURCE_DIR}/web/build-assets.sh)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND bash ${CMAKE_SOURCE_DIR}/web/build-assets.sh page ${CMAKE_BINARY_DIR}
+      VERBATIM)
+  endif()
+endfunction()

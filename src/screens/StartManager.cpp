@@ -13,6 +13,7 @@
 #include "platform/ui/Text.h"
 #include "play/UtilsClass.h"
 #include "screens/ScreenFader.h"
+#include "screens/WidgetActions.h"
 #include "services/AudioManager.h"
 #include "services/Save.h"
 #include "services/ServiceConfig.h"
@@ -20,21 +21,13 @@
 namespace orb {
 namespace {
 
-void ClickSound() {
-  if (AudioManager* audio = AudioManager::instance.get())
-    audio->Play("BUTTON_CLICK", 1, mAudioClip::_bgmKind::PLAY_ONCE, 0);
-}
+using widget_actions::OnClick;
+using widget_actions::PlayClickSound;
+using widget_actions::SetInteractable;
+using widget_actions::SetShown;
 
 void SetVolume(float volume) {
   if (AudioManager* audio = AudioManager::instance.get()) audio->SetVolume(volume);
-}
-
-void SetShown(const Ref<GameObject>& element, bool shown) {
-  if (GameObject* o = element.get()) o->SetActive(shown);
-}
-
-void SetInteractable(Button* button, bool interactable) {
-  if (button) button->interactable = interactable;
 }
 
 // One coordinate with two decimals; a value that rounds to zero reads "0.00", never "-0.00".
@@ -160,40 +153,31 @@ std::string StartManager::GravityText(Vec3 gravity) {
 // ---------------------------------------------------------------- buttons
 
 void StartManager::WireButtons() {
-  OnClick(button_Start, &StartManager::Start_Click);
-  OnClick(button_No, &StartManager::No_Click);
-  OnClick(button_Rate, &StartManager::Rate_Click);
-  OnClick(button_Sound, &StartManager::Sound_Click);
-  OnClick(button_Quit, &StartManager::Quit_Click);
-  OnClick(button_No_Quit, &StartManager::No_Quit_Click);
-  OnClick(button_Rate_Quit, &StartManager::Rate_Quit_Click);
-}
-
-void StartManager::OnClick(const Ref<Button>& button, void (StartManager::*effect)()) {
-  Button* b = button.get();
-  if (!b) return;
-  Ref<StartManager> self(this);
-  b->onClick.AddListener([self, effect] {
-    if (StartManager* m = self.get()) (m->*effect)();
-  });
+  OnClick(button_Start, this, &StartManager::Start_Click);
+  OnClick(button_No, this, &StartManager::No_Click);
+  OnClick(button_Rate, this, &StartManager::Rate_Click);
+  OnClick(button_Sound, this, &StartManager::Sound_Click);
+  OnClick(button_Quit, this, &StartManager::Quit_Click);
+  OnClick(button_No_Quit, this, &StartManager::No_Quit_Click);
+  OnClick(button_Rate_Quit, this, &StartManager::Rate_Quit_Click);
 }
 
 void StartManager::Start_Click() {
-  ClickSound();
+  PlayClickSound();
   androidGravity = false;
   gameObject().engine().System<Physics3DWorld>().SetGravity(kStandardGravity);
   PlayerPrefs::SetInt(PLAY_TIME_NAME, PlayerPrefs::GetInt(PLAY_TIME_NAME) + 1);
   if (ScreenFader* fader = ScreenFader::instance.get()) fader->LoadScene_Async("MainGame", 0);
-  SetInteractable(button_Start.get(), false);
+  SetInteractable(button_Start, false);
 }
 
 void StartManager::No_Click() {
-  ClickSound();
+  PlayClickSound();
   SetShown(Rate_Menu, false);
 }
 
 void StartManager::Rate_Click() {
-  ClickSound();
+  PlayClickSound();
   OpenStoreListing();
   PlayerPrefs::SetInt(HAVE_RATE_NAME, 1);
   SetShown(Rate_Menu, false);
@@ -207,7 +191,7 @@ void StartManager::Sound_Click() {
 }
 
 void StartManager::Quit_Click() {
-  ClickSound();
+  PlayClickSound();
   int q = PlayerPrefs::GetInt(QUIT_TIME_NAME);
   if (PlayerPrefs::GetInt(HAVE_RATE_NAME) == 1 || q % 3 != 0 || q == 0) {
     PlayerPrefs::SetInt(QUIT_TIME_NAME, q + 1);
@@ -219,12 +203,12 @@ void StartManager::Quit_Click() {
 }
 
 void StartManager::No_Quit_Click() {
-  ClickSound();
+  PlayClickSound();
   QuitApp();
 }
 
 void StartManager::Rate_Quit_Click() {
-  ClickSound();
+  PlayClickSound();
   OpenStoreListing();
   PlayerPrefs::SetInt(HAVE_RATE_NAME, 1);
   QuitApp();

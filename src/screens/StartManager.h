@@ -104,9 +104,6 @@ class StartManager : public Behaviour {
 
  private:
   void WireButtons();
-  /// Adds `effect` to the button's clicks, guarded so a click after this controller is gone
-  /// does nothing.
-  void OnClick(const Ref<Button>& button, void (StartManager::*effect)());
   void ShowSound(bool on);
 
   void Start_Click();

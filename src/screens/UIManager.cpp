@@ -25,8 +25,8 @@
 #include "play/ScreenLinks.h"
 #include "screens/PlayScreenFormat.h"
 #include "screens/ScreenFader.h"
+#include "screens/WidgetActions.h"
 #include "services/AdmobAdsManager.h"
-#include "services/AudioManager.h"
 #include "services/Save.h"
 #include "services/ServiceConfig.h"
 
@@ -36,23 +36,13 @@ namespace orb {
 namespace {
 
 using GameState = GameManager::_gameState;
+using widget_actions::Guarded;
+using widget_actions::OnClick;
+using widget_actions::PlayClickSound;
+using widget_actions::SetInteractable;
+using widget_actions::SetLabel;
+using widget_actions::SetShown;
 
-void ClickSound() {
-  if (AudioManager* audio = AudioManager::instance.get())
-    audio->Play("BUTTON_CLICK", 1, mAudioClip::_bgmKind::PLAY_ONCE, 0);
-}
-
-void SetShown(const Ref<GameObject>& element, bool shown) {
-  if (GameObject* o = element.get()) o->SetActive(shown);
-}
-
-void SetInteractable(const Ref<Button>& button, bool interactable) {
-  if (Button* b = button.get()) b->interactable = interactable;
-}
-
-void SetLabel(const Ref<Text>& label, std::string text) {
-  if (Text* t = label.get()) t->text = std::move(text);
-}
 
 // Every change of scene goes behind the scene's curtain; a scene without one changes at once.
 void LoadBehindCurtain(Engine& engine, const std::string& scene) {
@@ -76,7 +66,7 @@ void UIManager::Start() {
   SetShown(endMenu, false);
 
   SetReadout();
-  OnClick(Skill_BoomButton, &UIManager::Skill_BoomButton_Click);
+  OnClick(Skill_BoomButton, this, &UIManager::Skill_BoomButton_Click);
   if (Slider* slider = Skill_Slider.get()) {
     Ref<UIManager> self(this);
     slider->onValueChanged.AddListener([self](float) {
@@ -89,32 +79,16 @@ void UIManager::Start() {
 }
 
 void UIManager::WireButtons() {
-  OnClick(button_Setting, &UIManager::Setting_Click);
-  OnClick(button_SettingMenu_Close, &UIManager::SettingMenu_Close_Click);
-  OnClick(button_SettingMenu_Continue, &UIManager::SettingMenu_Close_Click);
-  OnClick(button_SettingMenu_Restart, &UIManager::SettingMenu_Restart_Click);
-  OnClick(button_SettingMenu_Home, &UIManager::SettingMenu_Home_Click);
-  OnClick(button_WatchAds_respwan, &UIManager::WatchAds_respwan_Click);
-  OnClick(no_Thanks_Text, &UIManager::no_Thanks_Click);
-  OnClick(button_Endmenu_Restart, &UIManager::Endmenu_Restart_Click);
-  OnClick(button_Endmenu_Share, &UIManager::Endmenu_Share_Click);
-  OnClick(button_Endmenu_Good, &UIManager::Endmenu_Good_Click);
-}
-
-void UIManager::OnClick(const Ref<Button>& button, void (UIManager::*effect)()) {
-  Button* b = button.get();
-  if (!b) return;
-  Ref<UIManager> self(this);
-  b->onClick.AddListener([self, effect] {
-    if (UIManager* m = self.get()) (m->*effect)();
-  });
-}
-
-std::function<void()> UIManager::GuardedAction(void (UIManager::*action)()) {
-  Ref<UIManager> self(this);
-  return [self, action] {
-    if (UIManager* m = self.get()) (m->*action)();
-  };
+  OnClick(button_Setting, this, &UIManager::Setting_Click);
+  OnClick(button_SettingMenu_Close, this, &UIManager::SettingMenu_Close_Click);
+  OnClick(button_SettingMenu_Continue, this, &UIManager::SettingMenu_Close_Click);
+  OnClick(button_SettingMenu_Restart, this, &UIManager::SettingMenu_Restart_Click);
+  OnClick(button_SettingMenu_Home, this, &UIManager::SettingMenu_Home_Click);
+  OnClick(button_WatchAds_respwan, this, &UIManager::WatchAds_respwan_Click);
+  OnClick(no_Thanks_Text, this, &UIManager::no_Thanks_Click);
+  OnClick(button_Endmenu_Restart, this, &UIManager::Endmenu_Restart_Click);
+  OnClick(button_Endmenu_Share, this, &UIManager::Endmenu_Share_Click);
+  OnClick(button_Endmenu_Good, this, &UIManager::Endmenu_Good_Click);
 }
 
 void UIManager::SetTimeScale(float scale) { gameObject().engine().SetTimeScale(scale); }
@@ -210,57 +184,57 @@ void UIManager::Share() {
 // ---------------------------------------------------------------- buttons
 
 void UIManager::Setting_Click() {
-  ClickSound();
+  PlayClickSound();
   SetInteractable(button_Setting, false);
   SetShown(SettingMenu, true);
   SetTimeScale(0);
 }
 
 void UIManager::SettingMenu_Close_Click() {
-  ClickSound();
+  PlayClickSound();
   SetInteractable(button_Setting, true);
   SetShown(SettingMenu, false);
   SetTimeScale(1);
 }
 
 void UIManager::SettingMenu_Restart_Click() {
-  ClickSound();
+  PlayClickSound();
   if (GameManager* gm = GameManager::instance.get()) gm->Restart();
   SetShown(SettingMenu, false);
   SetTimeScale(1);
 }
 
 void UIManager::SettingMenu_Home_Click() {
-  ClickSound();
+  PlayClickSound();
   SetTimeScale(1);
   LoadBehindCurtain(gameObject().engine(), "StartMenu");
 }
 
 void UIManager::WatchAds_respwan_Click() {
-  ClickSound();
-  if (AdmobAdsManager* ads = AdmobAdsManager::instance.get()) ads->ShowRewardAd(GuardedAction(&UIManager::Revive));
+  PlayClickSound();
+  if (AdmobAdsManager* ads = AdmobAdsManager::instance.get()) ads->ShowRewardAd(Guarded(this, &UIManager::Revive));
 }
 
 void UIManager::no_Thanks_Click() {
-  ClickSound();
+  PlayClickSound();
   SetShown(WatchAds_Menu, false);
   SetShown(endMenu, true);
   SetTimeScale(0);
 }
 
 void UIManager::Endmenu_Restart_Click() {
-  ClickSound();
+  PlayClickSound();
   if (GameManager* gm = GameManager::instance.get()) gm->Restart();
   SetTimeScale(1);
 }
 
 void UIManager::Endmenu_Share_Click() {
-  ClickSound();
+  PlayClickSound();
   Share();
 }
 
 void UIManager::Endmenu_Good_Click() {
-  ClickSound();
+  PlayClickSound();
   OpenURL(service_config::kStoreListingAddress);
 }
 
@@ -294,13 +268,13 @@ void UIManager::Skill_Slider_Listener() {
 }
 
 void UIManager::Skill_BoomButton_Click() {
-  ClickSound();
+  PlayClickSound();
   int n = PlayerPrefs::GetInt(SKILL_PLAY_TIMES);
   if (n % 2 != 0 || n == 0) {
     PlayerPrefs::SetInt(SKILL_PLAY_TIMES, n + 1);
     Skill_Button_F();
   } else if (AdmobAdsManager* ads = AdmobAdsManager::instance.get()) {
-    ads->ShowRewardAd(GuardedAction(&UIManager::Skill_Button_F));
+    ads->ShowRewardAd(Guarded(this, &UIManager::Skill_Button_F));
   }
 }
 

@@ -2,7 +2,6 @@
 #include "platform/core/Engine.h"
 #include "play/ScreenLinks.h"
 
-#include <functional>
 #include <string>
 
 namespace orb {
@@ -116,9 +115,6 @@ class UIManager : public Behaviour, public SkillMeterLink {
  private:
   void SetReadout();
   void WireButtons();
-  /// Adds `effect` to the button's clicks, guarded so a click after this controller is gone
-  /// does nothing.
-  void OnClick(const Ref<Button>& button, void (UIManager::*effect)());
   void Revive();
   void Share();
 
@@ -133,9 +129,6 @@ class UIManager : public Behaviour, public SkillMeterLink {
   void Endmenu_Good_Click();
   void Skill_BoomButton_Click();
 
-  /// The revive and fire actions handed to the ads service, which may call them after this
-  /// controller has gone with its scene.
-  std::function<void()> GuardedAction(void (UIManager::*action)());
   void SetTimeScale(float scale);
 
   bool skill_Button_Active = false;

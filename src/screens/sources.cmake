@@ -7,4 +7,5 @@ target_sources(orb_screens PRIVATE
   screens/StartManager.cpp
   screens/TextPopupManager.cpp
   screens/UIManager.cpp
+  screens/WidgetActions.cpp
 )

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
+#include "support/DataFolderTest.h"
 
 namespace orb {
 namespace {
@@ -26,15 +25,10 @@ constexpr const char* kTarget = "InitSceneTest.Target";
 constexpr const char* kLater = "InitSceneTest.Later";
 
 // The authored first scene handing over to a stand-in target, on a fresh data folder.
-class InitSceneTest : public ::testing::Test {
+class InitSceneTest : public test::DataFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-initscene-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    DataFolder::SetPath(root + "/data");
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    PlayerPrefs::Load();
+    DataFolderTest::SetUp();
     AudioSystem::SetSilent(true);
     savedTarget = ContentOptions::Get().firstTarget;
     ContentOptions::Get().firstTarget = kTarget;
@@ -45,9 +39,7 @@ class InitSceneTest : public ::testing::Test {
   void TearDown() override {
     ContentOptions::Get().firstTarget = savedTarget;
     engine.reset();
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    DataFolderTest::TearDown();
   }
 
   void Frame() {
@@ -63,7 +55,6 @@ class InitSceneTest : public ::testing::Test {
   }
 
   std::optional<Engine> engine;
-  std::string root;
   std::string savedTarget;
 };
 

@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -28,36 +26,27 @@
 #include "screens/UIManager.h"
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
+#include "support/DataFolderTest.h"
 
 namespace orb::screens_test {
 
 /// The real play scene (board and screens) over the two long-lived services, on a fresh data
 /// folder, driven frame by frame the way the main loop drives it (ads network, then the frame).
-class PlayScreenFixture : public ::testing::Test {
+class PlayScreenFixture : public test::DataFolderTest {
  protected:
   static constexpr float kFrame = 1.f / 60;
   static constexpr const char* kServicesScene = "PlayScreenTest_Services";
   static constexpr const char* kPlayScene = "PlayScreenTest_MainGame";
 
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-playscreen-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    DataFolder::SetPath(root + "/data");
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    PlayerPrefs::Load();
+    DataFolderTest::SetUp();
     SetHeadless(true);
-    LogSink::TakeRecent();
-    ShareSheet::TakeShareRequests();
-    TakeOpenedUrls();
     AudioManager::TakePlayedClipNames();
   }
 
   void TearDown() override {
     engine.reset();
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    DataFolderTest::TearDown();
   }
 
   /// Builds the services (audio with the click clip, ads answering at once), then the play
@@ -157,7 +146,6 @@ class PlayScreenFixture : public ::testing::Test {
   }
 
   std::optional<Engine> engine;
-  std::string root;
 };
 
 }  // namespace orb::screens_test

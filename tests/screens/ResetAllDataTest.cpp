@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -9,6 +7,7 @@
 #include "platform/storage/PlayerPrefs.h"
 #include "screens/ResetAllData.h"
 #include "screens/StartManager.h"
+#include "support/DataFolderTest.h"
 
 namespace orb {
 namespace {
@@ -20,21 +19,11 @@ const char* const kAllKeys[] = {"_PlayTimes",       "_HadRate",     "_QuitTimes"
                                 "_PlayTimesWatchAds", "_mSkill_Play_Times", "M_WATCH_ADS_TIME", "NOW_TIME",
                                 "INTER_REQUEST_TIME", "REWARD_REQUEST_TIME_NAME"};
 
-class ResetAllDataTest : public ::testing::Test {
+class ResetAllDataTest : public test::DataFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-reset-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    DataFolder::SetPath(root + "/data");
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    PlayerPrefs::DeleteAll();
+    DataFolderTest::SetUp();
     for (const char* key : kAllKeys) PlayerPrefs::SetInt(key, 7);
-  }
-  void TearDown() override {
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
 
   // A scene with the switch and, when asked, a start menu controller.
@@ -49,7 +38,6 @@ class ResetAllDataTest : public ::testing::Test {
   }
 
   Engine engine;
-  std::string root;
 };
 
 TEST_F(ResetAllDataTest, ClearsThePromptCountersWithinOneFrameAndKeepsEverythingElse) {

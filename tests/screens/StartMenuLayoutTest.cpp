@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +21,7 @@
 #include "screens/BlockFader.h"
 #include "screens/ScreenFader.h"
 #include "screens/StartManager.h"
+#include "support/DataFolderTest.h"
 
 namespace orb {
 namespace {
@@ -37,15 +36,10 @@ struct Screen {
 // The start menu laid out on a phone in both sizes and in a landscape window: everything on
 // screen, clear of the banner and of each other. Screenshots of the menu, both prompts and the
 // curtain mid-way go to the test's temporary folder for a look.
-class StartMenuLayoutTest : public ::testing::TestWithParam<Screen> {
+class StartMenuLayoutTest : public test::DataFolderTest, public ::testing::WithParamInterface<Screen> {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-menulayout-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    DataFolder::SetPath(root + "/data");
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    PlayerPrefs::Load();
+    DataFolderTest::SetUp();
     AudioSystem::SetSilent(true);
     ASSERT_TRUE(DataFolder::WriteAtomic(DataFolder::Path() + "/JsonData.text", "{\"BestScore\":2048}"));
     Engine::RegisterScene("InitScene", BuildFirstScene);
@@ -61,9 +55,7 @@ class StartMenuLayoutTest : public ::testing::TestWithParam<Screen> {
   }
   void TearDown() override {
     engine.reset();
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    DataFolderTest::TearDown();
   }
 
   void Step(int frames) {
@@ -98,7 +90,6 @@ class StartMenuLayoutTest : public ::testing::TestWithParam<Screen> {
 
   std::unique_ptr<Display> display;
   std::optional<Engine> engine;
-  std::string root;
 };
 
 TEST_P(StartMenuLayoutTest, MenuPromptsAndCurtainFitTheScreen) {

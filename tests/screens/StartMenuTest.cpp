@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +28,7 @@
 #include "screens/StartManager.h"
 #include "services/AudioManager.h"
 #include "services/ServiceConfig.h"
+#include "support/DataFolderTest.h"
 
 namespace orb {
 namespace {
@@ -39,15 +38,10 @@ constexpr float kFrame = 1.f / 60;
 // The real first scene and start menu over one data folder; "MainGame" stands in as a scene
 // with only its curtain. Each Launch() is a new run of the app: a new engine and the stored
 // preferences read again from the folder.
-class StartMenuTest : public ::testing::Test {
+class StartMenuTest : public test::DataFolderTest {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-startmenu-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    DataFolder::SetPath(root + "/data");
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    PlayerPrefs::Load();
+    DataFolderTest::SetUp();
     SetHeadless(true);
     AudioSystem::SetSilent(true);
     Engine::RegisterScene("InitScene", BuildFirstScene);
@@ -58,9 +52,7 @@ class StartMenuTest : public ::testing::Test {
   void TearDown() override {
     engine.reset();
     ClearQuitRequest();
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
+    DataFolderTest::TearDown();
   }
 
   // A new run: the first scene, which hands over to the menu at the end of its first frame;
@@ -88,8 +80,7 @@ class StartMenuTest : public ::testing::Test {
   }
 
   static void Drain() {
-    LogSink::TakeRecent();
-    TakeOpenedUrls();
+    test::DrainPlatformRecords();
     AudioManager::TakePlayedClipNames();
   }
 
@@ -150,7 +141,6 @@ class StartMenuTest : public ::testing::Test {
   }
 
   std::optional<Engine> engine;
-  std::string root;
 };
 
 // ---------------------------------------------------------------- rate prompts

@@ -2,44 +2,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
-#include "platform/storage/DataFolder.h"
+#include "support/DataFolderTest.h"
 
 namespace orb::test {
 
-/// A fresh data folder per test under the system temp folder, set as the app's folder and
-/// removed afterwards; the log is drained so each test sees only its own lines.
-class StorageFixture : public ::testing::Test {
+/// A fresh data folder per test (DataFolderTest) with helpers that reach the disk directly.
+class StorageFixture : public DataFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orb-storage-XXXXXX").string();
-    root = mkdtemp(pattern.data()) ? pattern : std::string();
-    ASSERT_FALSE(root.empty());
-    folder = root + "/data";
-    DataFolder::SetPath(folder);
-    ASSERT_TRUE(DataFolder::EnsureWritable());
-    LogSink::TakeRecent();
-  }
-  void TearDown() override {
-    DataFolder::SetPath("");
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
-  }
-
-  /// Log lines since the last call that start with `prefix`.
-  static std::vector<std::string> LogLinesStartingWith(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (auto& line : LogSink::TakeRecent())
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
-  }
   /// The file's bytes read straight from disk, bypassing DataFolder.
   static std::string ReadDisk(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -58,9 +33,6 @@ class StorageFixture : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string root;
-  std::string folder;
 };
 
 }  // namespace orb::test

@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/os/Application.h"
+#include "platform/os/ShareSheet.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/PlayerPrefs.h"
+
+namespace orb::test {
+
+/// Empties the platform's run records (recent log lines, opened addresses, share requests), so a
+/// test sees only what it caused.
+inline void DrainPlatformRecords() {
+  LogSink::TakeRecent();
+  TakeOpenedUrls();
+  ShareSheet::TakeShareRequests();
+}
+
+/// A test on a fresh data folder: a new folder under the system temp folder is the app's folder
+/// (`folder`, inside `root`), the preferences are read from it (so they start empty), the
+/// platform's records are drained; afterwards the folder is removed. A fixture that owns an
+/// engine resets it before calling TearDown.
+class DataFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "orb-test-XXXXXX").string();
+    root = mkdtemp(pattern.data()) ? pattern : std::string();
+    ASSERT_FALSE(root.empty());
+    folder = root + "/data";
+    DataFolder::SetPath(folder);
+    ASSERT_TRUE(DataFolder::EnsureWritable());
+    PlayerPrefs::Load();
+    DrainPlatformRecords();
+  }
+  void TearDown() override {
+    DataFolder::SetPath("");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+  }
+
+  /// Log lines since the last call that start with `prefix`.
+  static std::vector<std::string> LogLinesStartingWith(const std::string& prefix) {
+    std::vector<std::string> out;
+    for (auto& line : LogSink::TakeRecent())
+      if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+  }
+
+  std::string root;
+  std::string folder;
+};
+
+}  // namespace orb::test

@@ -55,15 +55,23 @@ void FrameChecker::CheckBoard(Engine& engine, GameManager& gm, std::vector<std::
     out.push_back(At(engine, "board list holds " + std::to_string(listed.size()) + " items, the scene " +
                                  std::to_string(live)));
 
-  float floorY = -1e9f;
-  if (Camera* camera = Camera::main()) floorY = UtilsClass::GetCameraFovPositionByDistance_2D(*camera)[2].y;
+  // The box is the camera's view: walls on its side edges, the floor on its bottom edge.
+  float floorY = -1e9f, leftX = -1e9f, rightX = 1e9f;
+  if (Camera* camera = Camera::main()) {
+    auto corners = UtilsClass::GetCameraFovPositionByDistance_2D(*camera);
+    floorY = corners[2].y;
+    leftX = corners[0].x;
+    rightX = corners[1].x;
+  }
   for (BallItem* item : listed) {
     Vec3 p = item->transform().position();
+    std::string what = "a level " + std::to_string(item->item_Index) + " item";
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
       out.push_back(At(engine, "an item has a coordinate that is not finite"));
     else if (p.y < floorY - kFloorTolerance)
-      out.push_back(At(engine, "a level " + std::to_string(item->item_Index) + " item fell below the floor (y " +
-                                   std::to_string(p.y) + ")"));
+      out.push_back(At(engine, what + " fell below the floor (y " + std::to_string(p.y) + ")"));
+    else if (p.x < leftX || p.x > rightX)
+      out.push_back(At(engine, what + " is outside the walls (x " + std::to_string(p.x) + ")"));
   }
 
   // Every item on the board was spawned or made by a merge, and left only by a merge (two at a

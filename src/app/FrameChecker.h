@@ -11,8 +11,9 @@ namespace orb {
 class Engine;
 class GameManager;
 
-/// The check mode: after every frame, verifies the invariants a long run must keep, and
-/// collects a line for every breach.
+/// The check mode: after every frame, verifies the invariants a long run must keep (among them
+/// that every item's centre lies between the walls and above the floor), and collects a line for
+/// every breach.
 class FrameChecker {
  public:
   /// Checks the frame that just ran; returns the breaches found in it (empty when sound).

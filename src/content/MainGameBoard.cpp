@@ -5,14 +5,12 @@
 #include <memory>
 #include <string>
 
+#include "content/PlayField.h"
 #include "content/Skins.h"
-#include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
-#include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
-#include "platform/render/Camera.h"
 #include "platform/render/ParticleBurst.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
@@ -27,9 +25,6 @@ namespace orb {
 namespace {
 
 constexpr float kDropPointY = 4.2f;
-constexpr float kCameraSize = 5;
-// Depth of the 3D walls: thick enough that no sphere slips past them along z.
-constexpr float kWallDepth3D = 4;
 
 Color ToColor(Vec3 c, float a = 1) { return {c.x, c.y, c.z, a}; }
 
@@ -117,67 +112,16 @@ PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, Skins::Paint w
   return p;
 }
 
-// Walls: the side walls hang down from a top corner and lie outside the view; the floor's top
-// face is its origin. With the play field's scales (1, H, 1) and (H, 1, 1) they close the box.
-enum class WallSide { Left, Right, Floor };
-
-PrefabRef MakeWall2D(WallSide side) {
-  auto p = std::make_shared<Prefab>();
-  p->name = side == WallSide::Left ? "Wall_L_2D" : side == WallSide::Right ? "Wall_R_2D" : "Wall_D_2D";
-  p->build = [side](GameObject& root) {
-    if (side == WallSide::Floor) {
-      root.AddComponent<BoxCollider2D>(Vec2{2, 1}, Vec2{0, -0.5f});
-    } else {
-      float x = side == WallSide::Left ? -0.5f : 0.5f;
-      root.AddComponent<BoxCollider2D>(Vec2{1, 1}, Vec2{x, -0.5f});
-    }
-  };
-  return p;
-}
-
-PrefabRef MakeWall3D(WallSide side) {
-  auto p = std::make_shared<Prefab>();
-  p->name = side == WallSide::Left ? "Wall_L_3D" : side == WallSide::Right ? "Wall_R_3D" : "Wall_D_3D";
-  p->build = [side](GameObject& root) {
-    if (side == WallSide::Floor) {
-      auto& box = root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth3D});
-      box.SetCenter({0, -0.5f, 0});
-    } else {
-      float x = side == WallSide::Left ? -0.5f : 0.5f;
-      auto& box = root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth3D});
-      box.SetCenter({x, -0.5f, 0});
-    }
-  };
-  return p;
-}
-
 // ---------------------------------------------------------------- scene objects
-
-void MakeCamera(Engine& engine) {
-  auto& o = engine.CreateObject("Main Camera");
-  o.SetTag("MainCamera");
-  o.transform().SetPosition({0, 0, -10});
-  auto& cam = o.AddComponent<Camera>();
-  cam.orthographicSize = kCameraSize;
-  cam.backgroundColor = Color::FromHex("#23284A");
-}
-
-void MakeBackdrop(Engine& engine) {
-  auto& o = engine.CreateObject("Backdrop");
-  o.transform().SetPosition({0, 0, 20});
-  auto& sprite = o.AddComponent<SpriteRenderer>();
-  sprite.sprite = Skins::Backdrop();
-  // Wide enough for a landscape window as well.
-  sprite.size = {kCameraSize * 8, kCameraSize * 2};
-  sprite.sortingOrder = -100;
-}
 
 GameObject& MakeBoxLine(Engine& engine) {
   auto& o = engine.CreateObject("BoxLine_Obj");
   o.transform().SetPosition({0, 0, -0.5f});
   auto& sprite = o.AddComponent<SpriteRenderer>();
   sprite.sprite = Skins::DashedLine();
-  sprite.size = {20, 20.f * 8 / 1920};
+  // Across the box from wall to wall, at the texture's proportions.
+  constexpr float kWidth = 2 * kPlayFieldHalfHeight * kPlayFieldAspect;
+  sprite.size = {kWidth, kWidth * 8 / 540};
   sprite.color = Color{1, 1, 1, 0.7f};
   sprite.sortingOrder = 50;
   return o;
@@ -203,10 +147,10 @@ int ItemScore(int level) { return (level + 1) * (level + 2) / 2; }
 void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   const bool mode3D = options.mode3D;
   const int skin = std::clamp(options.skin, 0, Skins::kSkinCount - 1);
-  Skins::SetSpritePixelsPerUnit(static_cast<float>(engine.screenHeight()) / (2 * kCameraSize));
+  Skins::SetSpritePixelsPerUnit(PlayFieldRect(engine.screenWidth(), engine.screenHeight()).height /
+                                 (2 * kPlayFieldHalfHeight));
 
-  MakeCamera(engine);
-  MakeBackdrop(engine);
+  BuildPlayFieldView(engine);
   auto& dropPoint = engine.CreateObject("CreateNewItem_Pos");
   dropPoint.transform().SetPosition({0, kDropPointY, 0});
   GameObject& boxLine = MakeBoxLine(engine);
@@ -244,12 +188,13 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
       for (int level = 0; level < Skins::kLevels; ++level)
         gm.item_body_2D.push_back(MakeItemBody2D(level, bursts[static_cast<size_t>(level)]));
   }
-  gm.Wall_L_2D = MakeWall2D(WallSide::Left);
-  gm.Wall_R_2D = MakeWall2D(WallSide::Right);
-  gm.Wall_D_2D = MakeWall2D(WallSide::Floor);
-  gm.Wall_L_3D = MakeWall3D(WallSide::Left);
-  gm.Wall_R_3D = MakeWall3D(WallSide::Right);
-  gm.Wall_D_3D = MakeWall3D(WallSide::Floor);
+  WallTemplates walls2D = MakeWalls2D(), walls3D = MakeWalls3D();
+  gm.Wall_L_2D = walls2D.left;
+  gm.Wall_R_2D = walls2D.right;
+  gm.Wall_D_2D = walls2D.floor;
+  gm.Wall_L_3D = walls3D.left;
+  gm.Wall_R_3D = walls3D.right;
+  gm.Wall_D_3D = walls3D.floor;
 
   engine.CreateObject("SkinPainter").AddComponent<SkinPainter>();
 }

@@ -56,7 +56,6 @@ const Color kTeal = Color::FromHex("#5FE3D2");
 const Color kTextShadow{0, 0, 0, 0.35f};
 }  // namespace theme
 
-constexpr float kMargin = 36;
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
 constexpr float kSparkDepth = 7;
 
@@ -194,57 +193,65 @@ ParticleBurst& AddSparks(GameObject& o, std::vector<Color> colors, int count) {
   return burst;
 }
 
+// The top bar: the score chip at the top-left corner; the meter, the bomb and the pause button
+// along the top-right one, in one row. It stays within the room the play field leaves it
+// (kTopBarRoom), so the orb waiting at the field's top is never under it.
+constexpr float kBarMargin = 28;
+constexpr float kBarRow = 132;
+constexpr float kBarRowCentre = -kBarMargin - kBarRow / 2;
+
 Hud BuildHud(Engine& engine, Transform& canvas) {
   Hud hud;
   // Score chip, top left.
   GameObject& chip = Element(engine, "ScoreChip", canvas);
   RectTransform& chipRect = Rt(chip);
-  chipRect.AnchorAt({0, 1}, {300, 136});
-  chipRect.offset = {kMargin, -kMargin};
+  chipRect.AnchorAt({0, 1}, {300, kBarRow});
+  chipRect.offset = {kBarMargin, -kBarMargin};
   Image& chipFace = chip.AddComponent<Image>();
   chipFace.color = theme::kChip;
   chipFace.cornerRadius = 40;
   chipFace.outlineWidth = 2;
   chipFace.outlineColor = theme::kCardEdge;
   GameObject& caption = Element(engine, "ScoreCaption", chip.transform());
-  PlaceCentre(caption, {0.5f, 1}, {0, -30}, {260, 40});
+  PlaceCentre(caption, {0.5f, 1}, {0, -28}, {260, 40});
   AddLabel(caption, {.text = "SCORE", .size = 28, .color = theme::kMuted, .bold = true});
   GameObject& score = Element(engine, "Score_Text", chip.transform());
-  PlaceCentre(score, {0.5f, 0}, {0, 46}, {270, 76});
+  PlaceCentre(score, {0.5f, 0}, {0, 44}, {270, 76});
   hud.score = &AddLabel(score, {.text = "0", .size = 64, .color = theme::kText, .bold = true});
   hud.score->shrinkToFit = true;
   hud.score->shadowColor = theme::kTextShadow;
 
   // Settings (pause) button, top right.
   GameObject& setting = Element(engine, "button_Setting", canvas);
-  PlaceCentre(setting, {1, 1}, {-kMargin - 68, -kMargin - 68}, {136, 136});
-  Face(setting, theme::kChip, 68).shadowColor = Color{0, 0, 0, 0};
+  PlaceCentre(setting, {1, 1}, {-kBarMargin - kBarRow / 2, kBarRowCentre}, {kBarRow, kBarRow});
+  Face(setting, theme::kChip, kBarRow / 2).shadowColor = Color{0, 0, 0, 0};
   hud.setting = &setting.AddComponent<Button>();
   Label(engine, "button_Setting_Icon", setting.transform(),
-        {.text = "\u275A\u275A", .size = 50, .color = theme::kText, .bold = true});
+        {.text = "\u275A\u275A", .size = 48, .color = theme::kText, .bold = true});
 
-  // Bomb skill beside it: glow, sparks, button, and the meter with its readout below.
+  // Bomb skill left of it: glow, sparks and button, with the meter and its readout before them.
   GameObject& skill = Element(engine, "SkillGroup", canvas);
   RectTransform& skillRect = Rt(skill);
-  skillRect.AnchorAt({1, 1}, {180, 220});
-  skillRect.offset = {-kMargin - 136 - 28, -kMargin + 6};
-  const Vec2 bombCentre{0, -84};
+  const Vec2 skillSize{360, 156};
+  skillRect.AnchorAt({1, 1}, skillSize);
+  skillRect.offset = {-kBarMargin - kBarRow - 20, kBarRowCentre + skillSize.y / 2};
+  const Vec2 bombCentre{-skillSize.y / 2, 0};
 
   GameObject& glow = Element(engine, "button_Glow", skill.transform());
-  PlaceCentre(glow, {0.5f, 1}, bombCentre, {176, 176});
+  PlaceCentre(glow, {1, 0.5f}, bombCentre, {156, 156});
   Image& glowImage = glow.AddComponent<Image>();
   glowImage.color = theme::kGold.WithAlpha(0.9f);
-  glowImage.cornerRadius = 87;
+  glowImage.cornerRadius = 77;
   glowImage.shadowColor = theme::kGold;
   glowImage.shadowOffset = {0, 0};
-  glowImage.shadowBlur = 48;
+  glowImage.shadowBlur = 40;
   glowImage.raycastTarget = false;
   glow.AddComponent<GlowPulse>();
   glow.SetActive(false);
   hud.glow = &glow;
 
   GameObject& fx = Element(engine, "button_FX", skill.transform());
-  PlaceCentre(fx, {0.5f, 1}, bombCentre, {150, 150});
+  PlaceCentre(fx, {1, 0.5f}, bombCentre, {132, 132});
   AddSparks(fx, {theme::kGold, Color::FromHex("#FFE9A6"), Color::FromHex("#FF9A3D")}, 22);
   GameObject& fxInner = engine.CreateObject("button_FX_Embers", &fx.transform());
   AddSparks(fxInner, {Color{1, 1, 1, 1}, theme::kTeal}, 10).size = 0.12f;
@@ -254,17 +261,17 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   hud.fx = &fx;
 
   GameObject& bomb = Element(engine, "Skill_BoomButton", skill.transform());
-  PlaceCentre(bomb, {0.5f, 1}, bombCentre, {150, 150});
-  Face(bomb, Color::FromHex("#3F47A0"), 75);
+  PlaceCentre(bomb, {1, 0.5f}, bombCentre, {kBarRow, kBarRow});
+  Face(bomb, Color::FromHex("#3F47A0"), kBarRow / 2);
   hud.bomb = &bomb.AddComponent<Button>();
   GameObject& icon = Element(engine, "Skill_BoomButton_Icon", bomb.transform());
-  PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {112, 112});
+  PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {100, 100});
   Image& iconImage = icon.AddComponent<Image>();
   iconImage.texture = BombIcon();
   iconImage.raycastTarget = false;
 
   GameObject& meter = Element(engine, "Skill_Slider", skill.transform());
-  PlaceCentre(meter, {0.5f, 0}, {0, 24}, {176, 42});
+  PlaceCentre(meter, {0, 0.5f}, {90, 0}, {180, 44});
   Slider& slider = meter.AddComponent<Slider>();
   slider.SetMaxValue(100);
   slider.SetMinValue(0);
@@ -275,7 +282,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   slider.fillInset = 5;
   hud.meter = &slider;
   Text& readout = Label(engine, "Skill_Num_Text", meter.transform(),
-                        {.text = "0/100", .size = 26, .color = theme::kText, .bold = true});
+                        {.text = "0/100", .size = 28, .color = theme::kText, .bold = true});
   readout.outlineWidth = 3;
   readout.outlineColor = Color{0.1f, 0.08f, 0.2f, 0.9f};
   hud.readout = &readout;

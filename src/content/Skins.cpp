@@ -417,7 +417,8 @@ TexturePtr Skins::SphereTexture(int skin, int level, Paint when) {
 
 TexturePtr Skins::DashedLine() {
   auto& cache = Cache();
-  if (!cache.dashed) cache.dashed = MakeTexture(1920, 8, [](SkinPixels& img, int, int) { img = PaintDashedLine(1920, 8); }, Paint::Now);
+  // Painted for the width of the box at the tuned 540 x 960.
+  if (!cache.dashed) cache.dashed = MakeTexture(540, 8, [](SkinPixels& img, int, int) { img = PaintDashedLine(540, 8); }, Paint::Now);
   return cache.dashed;
 }
 

@@ -53,7 +53,7 @@ class Skins {
   static float SpriteWorldSize(float radius);
   /// The sphere model texture of a level; the same texture for every request.
   static TexturePtr SphereTexture(int skin, int level, Paint when);
-  /// The dashed death-line texture, painted at once.
+  /// The dashed death-line texture, 540 x 8 pixels, painted at once.
   static TexturePtr DashedLine();
   /// A soft vertical gradient for the backdrop, painted at once.
   static TexturePtr Backdrop();

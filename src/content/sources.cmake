@@ -5,6 +5,7 @@ target_sources(orb_content PRIVATE
   content/Glyphs.cpp
   content/MainGameBoard.cpp
   content/MainGameScreens.cpp
+  content/PlayField.cpp
   content/Scenes.cpp
   content/Skins.cpp
   content/StartMenu.cpp

@@ -88,7 +88,7 @@ void GameManager::InitGameWall() {
   Vec3 downPos = mode3D ? Vec3{0, corners[2].y, z} : Vec3{0, corners[2].y, 0};
   if (left) Instantiate(*left, leftPos, left->rotation).transform().SetLocalScale({1, H, 1});
   if (right) Instantiate(*right, rightPos, right->rotation).transform().SetLocalScale({1, H, 1});
-  // The floor's x-scale is the view height; its template is wide enough for a landscape view.
+  // The floor's x-scale is the view height; its template reaches far past the side walls.
   if (down) Instantiate(*down, downPos, down->rotation).transform().SetLocalScale({H, 1, 1});
 }
 
@@ -376,8 +376,17 @@ void GameManager::OnDragInput(GameObject& from) {
   R_OutLine = X + e + 0.15f >= corners[1].x;
   L_OutLine = X - e - 0.15f <= corners[0].x;
   SetPosOffset_x(UtilsClass::GetMouseWorldPosition().x - mouse_startPos.x);
+  // The limits are tested before the move, so one fast flick could carry the item past a wall:
+  // the drop point stops with the item against the wall's inner face instead. An item wider
+  // than the box has no such place and keeps following the pointer.
+  float x = startSpwanPosPos.x + posOffset_x();
+  float lowest = corners[0].x + e, highest = corners[1].x - e;
+  if (lowest <= highest && (x < lowest || x > highest)) {
+    x = std::clamp(x, lowest, highest);
+    _posOffset_x = x - startSpwanPosPos.x;
+  }
   Vec3 p = drop->position();
-  drop->SetPosition({startSpwanPosPos.x + posOffset_x(), p.y, p.z});
+  drop->SetPosition({x, p.y, p.z});
 }
 
 void GameManager::ReleaseInput(GameObject& from) {

@@ -64,6 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         Breach{"BelowTheFloor",
                [](BoardFixture& b) { b.gm().item_now_in_box.Items().front()->transform().SetPosition({0, -20, 0}); },
                "below the floor"},
+        Breach{"OutsideTheRightWall",
+               [](BoardFixture& b) { b.gm().item_now_in_box.Items().front()->transform().SetPosition({2.9f, -4, 0}); },
+               "outside the walls"},
+        Breach{"OutsideTheLeftWall",
+               [](BoardFixture& b) { b.gm().item_now_in_box.Items().front()->transform().SetPosition({-2.9f, -4, 0}); },
+               "outside the walls"},
         Breach{"NotFinite",
                [](BoardFixture& b) {
                  float nan = std::numeric_limits<float>::quiet_NaN();

@@ -28,3 +28,14 @@ endforeach()
 # counter, the day-change rule, a revive through a watched ad.
 add_test(NAME App.ScenariosAcrossLaunches
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/scenarios.py ${ORB_GAME} ${ORB_RUN_DIR}/scenarios)
+# The play field from outside in both modes: a quick flick and drops at both edges of windows
+# wider than 2:1 land inside the box with the frame check on.
+add_test(NAME App.PlayFieldDrops COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/play_field.py ${ORB_GAME} ${ORB_RUN_DIR}/playfield)
+foreach(size 1100x500 2400x500)
+  foreach(mode 2d 3d)
+    # A whole game in a wide window ends (the floor spans the box) and passes the frame check.
+    add_test(NAME App.WideWindowGameEnds_${size}_${mode}
+      COMMAND ${ORB_EXPECT} 0 "^game 1 score" ${ORB_GAME} --headless --quiet --seed 11 --mode ${mode} --size ${size}
+              --scene MainGame --ads none --autoplay --games 1 --check --data-dir ${ORB_RUN_DIR}/wide-${size}-${mode})
+  endforeach()
+endforeach()

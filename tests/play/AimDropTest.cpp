@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "BoardFixture.h"
-#include "platform/render/Camera.h"
-#include "play/UtilsClass.h"
 
 namespace orb::testing {
 namespace {
@@ -71,25 +70,48 @@ TEST_P(AimDropTest, TapDropsNothing) {
   EXPECT_FALSE(board.gm().AfterDropWaitRunning());
 }
 
-TEST_P(AimDropTest, LimitIsTestedBeforeTheMoveThenOnlyInwardMovesAreTaken) {
-  ASSERT_NEAR(Waiting().extend_X, 0.26f, 1e-6f);
+TEST_P(AimDropTest, LimitIsTestedBeforeTheMoveAndAFlickStopsAtTheWall) {
+  const float e = 0.26f;  // the radius of a level 0 item
+  ASSERT_NEAR(Waiting().extend_X, e, 1e-6f);
+  const float wall = 2.8125f;  // the inner faces of the walls, at the view's side edges
   Begin(0);
   DragTo(2.f);
   EXPECT_NEAR(DropX(), 2.f, 1e-4f);
-  DragTo(3.f);  // still inside before this move: one large move carries it past the limit
-  EXPECT_NEAR(DropX(), 3.f, 1e-4f);
+  DragTo(3.f);  // still inside before this move: one large move would carry it past the wall
+  EXPECT_NEAR(DropX(), wall - e, 1e-4f);
   DragTo(3.5f);  // at the limit: a further move out is ignored
-  EXPECT_NEAR(DropX(), 3.f, 1e-4f);
+  EXPECT_NEAR(DropX(), wall - e, 1e-4f);
   DragTo(2.5f);  // a move back in is taken at once
   EXPECT_NEAR(DropX(), 2.5f, 1e-4f);
   DragTo(-2.f);
   DragTo(-3.f);
+  EXPECT_NEAR(DropX(), -wall + e, 1e-4f);
   DragTo(-3.6f);
-  EXPECT_NEAR(DropX(), -3.f, 1e-4f);
-  DragTo(-2.9f);
-  EXPECT_NEAR(DropX(), -2.9f, 1e-4f);
+  EXPECT_NEAR(DropX(), -wall + e, 1e-4f);
+  DragTo(-2.3f);
+  EXPECT_NEAR(DropX(), -2.3f, 1e-4f);
   // The waiting item follows its parent, the drop point.
-  EXPECT_NEAR(board.gm().WaitingItem()->transform().position().x, -2.9f, 1e-4f);
+  EXPECT_NEAR(board.gm().WaitingItem()->transform().position().x, -2.3f, 1e-4f);
+}
+
+// One pointer step from the centre to far beyond a wall, as a quick swipe gives, then a release:
+// the item falls inside the box and comes to rest on its floor.
+TEST_P(AimDropTest, AFlickDropsTheItemInsideTheBox) {
+  for (float side : {1.f, -1.f}) {
+    GameObject* item = board.gm().WaitingItem();
+    ASSERT_NE(item, nullptr);
+    Begin(0);
+    DragTo(side * 0.3f);
+    DragTo(side * 6.f);
+    float e = item->GetComponent<BallItem>()->extend_X;
+    EXPECT_NEAR(DropX(), side * (2.8125f - e), 1e-4f);
+    Release();
+    board.Frames(150);
+    Vec3 p = item->transform().position();
+    EXPECT_LE(std::fabs(p.x), 2.8125f - e + 0.01f) << "side " << side;
+    EXPECT_LT(p.y, -3.5f) << "side " << side;
+    EXPECT_EQ(item->GetComponent<BallItem>()->state, BallItem::_State::StayBox);
+  }
 }
 
 TEST_P(AimDropTest, ItemWiderThanTheViewFollowsFreely) {
@@ -208,79 +230,6 @@ TEST_P(TurnRingTest, RingKeepsTurningWhenDeadButTheItemCannotBeDropped) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, TurnRingTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "3D" : "2D"; });
-
-TEST(PlayFieldTest, WallsAndLineFollowTheCameraView) {
-  BoardFixture board;
-  board.Load(false);
-  board.engine.SetScreenSize(540, 960);
-  GameManager& gm = board.gm();
-  EXPECT_EQ(gm.item_now_in_box.Count(), 0u);
-  EXPECT_EQ(gm.score, 0);
-  EXPECT_EQ(gm.GameState, GameState::PLAY);
-  board.Frames(1);
-  EXPECT_NEAR(gm.BoxLine, 3, 1e-5f);
-  EXPECT_NEAR(gm.BoxLine_Obj->transform().position().y, 3, 1e-5f);
-  auto* left = board.engine.Find("Wall_L_2D");
-  auto* right = board.engine.Find("Wall_R_2D");
-  auto* floor = board.engine.Find("Wall_D_2D");
-  ASSERT_TRUE(left && right && floor);
-  EXPECT_NEAR(left->transform().position().x, -2.8125f, 1e-4f);
-  EXPECT_NEAR(left->transform().position().y, 5, 1e-4f);
-  EXPECT_NEAR(left->transform().position().z, -10, 1e-4f);
-  EXPECT_NEAR(right->transform().position().x, 2.8125f, 1e-4f);
-  EXPECT_EQ(left->transform().localScale(), (Vec3{1, 10, 1}));
-  EXPECT_EQ(floor->transform().position(), (Vec3{0, -5, 0}));
-  EXPECT_EQ(floor->transform().localScale(), (Vec3{10, 1, 1}));
-}
-
-TEST(PlayFieldTest, ThreeDWallsStandAtTheDropPointsDepth) {
-  BoardFixture board;
-  board.Load(true);
-  Vec3 p = board.gm().DropPoint()->position();
-  board.gm().DropPoint()->SetPosition({p.x, p.y, 2});
-  board.Frames(1);
-  for (const char* name : {"Wall_L_3D", "Wall_R_3D", "Wall_D_3D"}) {
-    GameObject* wall = board.engine.Find(name);
-    ASSERT_TRUE(wall) << name;
-    EXPECT_NEAR(wall->transform().position().z, 2, 1e-5f) << name;
-  }
-  EXPECT_NEAR(board.engine.Find("Wall_D_3D")->transform().position().x, 0, 1e-5f);
-}
-
-TEST(PlayFieldTest, ViewCornersOfTheOrthographicCamera) {
-  Engine engine;
-  engine.SetScreenSize(540, 960);
-  GameObject& o = engine.CreateObject("cam");
-  o.transform().SetPosition({0, 0, -10});
-  Camera& cam = o.AddComponent<Camera>();
-  cam.orthographicSize = 5;
-  auto c = UtilsClass::GetCameraFovPositionByDistance_2D(cam);
-  const Vec3 expected[4] = {{-2.8125f, 5, -10}, {2.8125f, 5, -10}, {-2.8125f, -5, -10}, {2.8125f, -5, -10}};
-  for (int i = 0; i < 4; ++i) {
-    EXPECT_NEAR(c[i].x, expected[i].x, 1e-5f) << i;
-    EXPECT_NEAR(c[i].y, expected[i].y, 1e-5f) << i;
-    EXPECT_NEAR(c[i].z, expected[i].z, 1e-5f) << i;
-  }
-}
-
-struct LineCase {
-  float pos, line;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os) { *os << "BoxLine_Pos " << c.pos; }
-
-class BoxLineTest : public ::testing::TestWithParam<LineCase> {};
-
-TEST_P(BoxLineTest, LineIsThatFractionOfTheViewBelowTheTop) {
-  BoardFixture board;
-  board.Load(false);
-  board.gm().BoxLine_Pos = GetParam().pos;
-  board.Frames(1);
-  EXPECT_NEAR(board.gm().BoxLine, GetParam().line, 1e-5f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, BoxLineTest,
-                         ::testing::Values(LineCase{0.2f, 3}, LineCase{0.5f, 0}, LineCase{0, 5}, LineCase{1, -5}));
 
 }  // namespace
 }  // namespace orb::testing

@@ -53,6 +53,7 @@ class PlayScreenFixture : public test::DataFolderTest {
   /// scene, runs its first frame and, when asked, waits for its curtain to open.
   void Load(bool openCurtain = true, std::uint64_t seed = 11) {
     engine.emplace();
+    engine->SetScreenSize(screenWidth, screenHeight);
     engine->SeedRandom(seed);
     Engine::RegisterScene(kServicesScene, [](Engine& e) {
       GameObject& services = e.CreateObject("Services");
@@ -61,8 +62,7 @@ class PlayScreenFixture : public test::DataFolderTest {
         if (c.name == "BUTTON_CLICK") audio.mAudioClips.push_back({c.clip, c.name, 0});
       services.AddComponent<AdmobAdsManager>();
     });
-    Engine::RegisterScene(kPlayScene, [](Engine& e) {
-      ContentOptions options;
+    Engine::RegisterScene(kPlayScene, [options = content](Engine& e) {
       BuildMainGameBoard(e, options);
       BuildMainGameScreens(e, options);
     });
@@ -144,6 +144,10 @@ class PlayScreenFixture : public test::DataFolderTest {
   void WriteBestScoreFile(const std::string& bytes) {
     ASSERT_TRUE(DataFolder::WriteAtomic(DataFolder::Path() + "/JsonData.text", bytes));
   }
+
+  /// The screen and the authored options that Load() builds the play scene for.
+  int screenWidth = 540, screenHeight = 960;
+  ContentOptions content;
 
   std::optional<Engine> engine;
 };

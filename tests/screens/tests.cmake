@@ -5,6 +5,7 @@ target_sources(orb_screens_tests PRIVATE
   screens/PlayScreenBombTest.cpp
   screens/PlayScreenEndTest.cpp
   screens/PlayScreenFormatTest.cpp
+  screens/PlayScreenLayoutTest.cpp
   screens/PlayScreenMenuTest.cpp
   screens/PlayScreenSetupTest.cpp
   screens/ResetAllDataTest.cpp

@@ -30,10 +30,13 @@ ViewProjection ViewProjection::From(const Camera& camera) {
   v.forward = t.forward();
   v.width = camera.pixelWidth();
   v.height = camera.pixelHeight();
+  ViewRect r = camera.pixelRect();
+  // The view's centre, with the origin at the target's top-left.
+  v.centre = {r.x + r.width * 0.5f, static_cast<float>(v.height) - (r.y + r.height * 0.5f)};
   float h = camera.orthographicSize > 1e-6f ? camera.orthographicSize : 1e-6f;
   float w = h * camera.aspect();
-  v.pixelsPerUnitY = static_cast<float>(v.height) / (2.f * h);
-  v.pixelsPerUnitX = static_cast<float>(v.width) / (2.f * w);
+  v.pixelsPerUnitY = r.height / (2.f * h);
+  v.pixelsPerUnitX = r.width / (2.f * w);
   return v;
 }
 

@@ -77,19 +77,21 @@ class GeometryBuffer {
 /// The main camera's orthographic mapping frozen for one frame: world points to target pixels
 /// (origin top-left) and depths, as plain arithmetic.
 struct ViewProjection {
-  /// Reads the camera's placement, size and aspect and the engine's screen size.
+  /// Reads the camera's placement, size, aspect and viewport and the engine's screen size.
   static ViewProjection From(const Camera& camera);
 
   Vec3 position{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
   /// Pixels per world unit along right and up.
   float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
+  /// The drawing target's size in pixels.
   int width = 1, height = 1;
+  /// Where the camera's centre lands, in target pixels with the origin at the top-left.
+  Vec2 centre{0.5f, 0.5f};
 
   /// Top-left-origin pixel position of a world point.
   Vec2 ToPixels(Vec3 world) const {
     Vec3 rel = world - position;
-    return {static_cast<float>(width) * 0.5f + Vec3::Dot(rel, right) * pixelsPerUnitX,
-            static_cast<float>(height) * 0.5f - Vec3::Dot(rel, up) * pixelsPerUnitY};
+    return {centre.x + Vec3::Dot(rel, right) * pixelsPerUnitX, centre.y - Vec3::Dot(rel, up) * pixelsPerUnitY};
   }
   /// Distance in front of the camera along its forward axis; larger is farther.
   float Depth(Vec3 world) const { return Vec3::Dot(world - position, forward); }

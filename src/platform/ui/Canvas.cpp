@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/internal/Layout.h"
@@ -8,6 +10,10 @@ namespace orb {
 
 Canvas::~Canvas() {
   if (registeredWith_) registeredWith_->RemoveCanvas(this);
+}
+
+float Canvas::ScaleFor(int width, int height) {
+  return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
 }
 
 float Canvas::scaleFactor() const { return attached() ? ui_internal::ScaleOf(gameObject().engine()) : 1.f; }

@@ -24,6 +24,8 @@ class Canvas : public Component {
   /// min(width / 1080, height / 1920) of the engine's screen size: target pixels per reference
   /// unit.
   float scaleFactor() const;
+  /// The same rule for a target of `width` x `height` pixels.
+  static float ScaleFor(int width, int height);
   /// The drawing target's size in pixels (the engine's screen size).
   int pixelWidth() const;
   int pixelHeight() const;

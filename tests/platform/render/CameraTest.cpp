@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Geometry.h"
 
 namespace orb {
 namespace {
@@ -85,6 +86,44 @@ TEST_F(CameraTest, AspectFollowsTheScreenUntilSetExplicitly) {
   ExpectNear(cam.ScreenToWorldPoint({540, 960, 10}), {5, 5, 0});
   cam.ResetAspect();
   EXPECT_FLOAT_EQ(cam.aspect(), 0.5625f);
+}
+
+// A 9:16 column in the middle of a 1280x720 target: the view's corners land on the column's,
+// the aspect is the column's, and the world layer maps through the column with square pixels.
+TEST_F(CameraTest, ViewportPlacesTheViewOnPartOfTheTarget) {
+  engine.SetScreenSize(1280, 720);
+  Camera& cam = MakeCamera({0, 0, -10});
+  const float columnX = (1280 - 405) / 2.f;
+  cam.viewport = {columnX / 1280, 0, 405.f / 1280, 1};
+  EXPECT_NEAR(cam.aspect(), 0.5625f, 1e-6f);
+  ViewRect px = cam.pixelRect();
+  EXPECT_NEAR(px.x, columnX, 1e-3f);
+  EXPECT_NEAR(px.width, 405, 1e-3f);
+  EXPECT_NEAR(px.height, 720, 1e-3f);
+  struct Case {
+    Vec3 world, screen;
+  } cases[] = {
+      {{-2.8125f, 5, 0}, {columnX, 720, 10}},
+      {{2.8125f, -5, 0}, {columnX + 405, 0, 10}},
+      {{0, 0, 0}, {640, 360, 10}},
+      {{-4, 1, 0}, {640 - 4 * 72, 360 + 72, 10}},  // beyond the view, on the same scale
+  };
+  for (const Case& c : cases) {
+    ExpectNear(cam.WorldToScreenPoint(c.world), c.screen);
+    ExpectNear(cam.ScreenToWorldPoint(c.screen), c.world);
+  }
+  ViewProjection view = ViewProjection::From(cam);
+  EXPECT_NEAR(view.pixelsPerUnitX, 72, 1e-3f);
+  EXPECT_NEAR(view.pixelsPerUnitY, 72, 1e-3f);
+  Vec2 topLeft = view.ToPixels({-2.8125f, 5, 0});
+  EXPECT_NEAR(topLeft.x, columnX, 1e-3f);
+  EXPECT_NEAR(topLeft.y, 0, 1e-3f);
+
+  // A view standing at the bottom of a tall target.
+  engine.SetScreenSize(390, 844);
+  cam.viewport = {0, 0, 1, (390 / 0.5625f) / 844};
+  ExpectNear(cam.WorldToScreenPoint({2.8125f, 5, 0}), {390, 390 / 0.5625f, 10});
+  EXPECT_NEAR(ViewProjection::From(cam).ToPixels({0, -5, 0}).y, 844, 1e-3f);
 }
 
 TEST_F(CameraTest, MainPrefersTheTaggedAliveActiveCamera) {

@@ -13,8 +13,7 @@ Rect ScreenRectOf(const Engine& engine) {
 }
 
 float ScaleOf(const Engine& engine) {
-  return std::min(static_cast<float>(engine.screenWidth()) / Canvas::kReferenceWidth,
-                  static_cast<float>(engine.screenHeight()) / Canvas::kReferenceHeight);
+  return Canvas::ScaleFor(engine.screenWidth(), engine.screenHeight());
 }
 
 Canvas* CanvasOf(const GameObject& object) {

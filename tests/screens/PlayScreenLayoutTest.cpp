@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "PlayScreenFixture.h"
+#include "content/PlayField.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SphereModel.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "play/UtilsClass.h"
+
+namespace orb::screens_test {
+namespace {
+
+struct Screen {
+  int width, height;
+};
+
+std::string Name(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
+void PrintTo(const Screen& s, std::ostream* os) { *os << Name(s); }
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+bool Inside(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+// The play screen over the board at a phone's and a landscape window's size: wherever the
+// player aims, the orb waiting at the drop point is on screen and no widget lies over it.
+class PlayScreenLayoutTest : public PlayScreenFixture, public ::testing::WithParamInterface<std::tuple<Screen, bool>> {
+ protected:
+  void SetUp() override {
+    PlayScreenFixture::SetUp();
+    screenWidth = std::get<0>(GetParam()).width;
+    screenHeight = std::get<0>(GetParam()).height;
+    content.mode3D = std::get<1>(GetParam());
+    Load();
+    // The bomb ready, so its glow is shown too.
+    ui().Skill_Slider->SetValue(ui().Skill_Slider->maxValue());
+    Step();
+  }
+
+  // Every overlay element that draws something now, with its name.
+  std::vector<std::pair<std::string, Rect>> VisibleWidgets() {
+    std::vector<std::pair<std::string, Rect>> out;
+    for (GameObject* o : engine->System<UiSystem>().Elements()) {
+      if (!o->activeInHierarchy() || !o->GetComponent<Graphic>()) continue;
+      if (auto* image = o->GetComponent<Image>(); image && image->color.a <= 0 && !image->texture) continue;
+      if (auto* text = o->GetComponent<Text>(); text && (text->text.empty() || text->color.a <= 0)) continue;
+      auto* rect = o->GetComponent<RectTransform>();
+      if (!rect) continue;
+      Rect r = rect->ScreenRect();
+      if (r.width > 0 && r.height > 0) out.emplace_back(o->name(), r);
+    }
+    return out;
+  }
+
+  // The window rectangle (top-left origin) of an orb drawn `halfSize` world units about `centre`.
+  Rect OrbRect(Vec3 centre, float halfSize) {
+    Camera* camera = Camera::main(*engine);
+    Vec3 a = camera->WorldToScreenPoint(centre - Vec3{halfSize, halfSize, 0});
+    Vec3 b = camera->WorldToScreenPoint(centre + Vec3{halfSize, halfSize, 0});
+    auto h = static_cast<float>(screenHeight);
+    return {a.x, h - b.y, b.x - a.x, b.y - a.y};
+  }
+
+  // Half the size an item is drawn at: its sprite's quad in 2D (the orb painted inside it, a
+  // pixel of clear margin around it, is as wide as its circle), its sphere in 3D.
+  struct Drawn {
+    float quad, orb;
+  };
+  static Drawn DrawnHalfSize(const GameObject& item) {
+    float scale = item.transform().lossyScale().x;
+    if (auto* sprite = item.GetComponentInChildren<SpriteRenderer>())
+      return {sprite->size.x * scale / 2, item.GetComponent<BallItem>()->extend_X};
+    if (auto* sphere = item.GetComponentInChildren<SphereModel>()) return {sphere->radius * scale, sphere->radius * scale};
+    return {0, 0};
+  }
+
+  // The failures of one orb at `centre`, empty when the orb is on screen and nothing of any
+  // widget lies over the quad it is drawn on.
+  std::string Covered(Vec3 centre, Drawn size, const std::vector<std::pair<std::string, Rect>>& widgets) {
+    const Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    std::string out;
+    if (!Inside(OrbRect(centre, size.orb), screen)) out += " off screen;";
+    Rect quad = OrbRect(centre, size.quad);
+    for (const auto& [name, r] : widgets)
+      if (Overlap(quad, r)) out += " under " + name + ";";
+    return out;
+  }
+};
+
+TEST_P(PlayScreenLayoutTest, TheWaitingOrbIsNeverUnderAWidget) {
+  auto widgets = VisibleWidgets();
+  auto has = [&](const std::string& name) {
+    return std::any_of(widgets.begin(), widgets.end(), [&](const auto& w) { return w.first == name; });
+  };
+  for (const char* name : {"ScoreChip", "Score_Text", "button_Setting", "Skill_BoomButton", "button_Glow", "Skill_Slider"})
+    ASSERT_TRUE(has(name)) << name << " is not among the visible widgets";
+
+  // The real waiting orb, dragged through the pointer path across the whole box and back.
+  GameManager& manager = gm();
+  GameObject* waiting = manager.WaitingItem();
+  ASSERT_NE(waiting, nullptr);
+  const Drawn half = DrawnHalfSize(*waiting);
+  ASSERT_GT(half.orb, 0);
+  auto& input = engine->System<InputSystem>();
+  const float w = static_cast<float>(screenWidth), y = static_cast<float>(screenHeight) * 0.72f;
+  Vec2 finger{w / 2, y};
+  input.Queue({PointerEvent::Phase::Down, finger});
+  Step();
+  int positions = 0;
+  for (float target : {w - 1, 0.f, w / 2}) {
+    while (std::fabs(finger.x - target) > 0.5f) {
+      finger.x += std::clamp(target - finger.x, -3.f, 3.f);
+      input.Queue({PointerEvent::Phase::Move, finger});
+      Step();
+      ASSERT_EQ(manager.WaitingItem(), waiting);
+      std::string covered = Covered(waiting->transform().position(), half, widgets);
+      EXPECT_TRUE(covered.empty()) << "orb at x " << waiting->transform().position().x << ":" << covered;
+      ++positions;
+    }
+  }
+  EXPECT_GT(positions, 100);
+  EXPECT_LT(manager.DropPoint()->position().x, 0.1f);
+
+  // Every level that can wait there, at every aim position its size allows (a pixel apart).
+  const float drop = manager.DropPoint()->position().y;
+  auto corners = UtilsClass::GetCameraFovPositionByDistance_2D(*Camera::main(*engine));
+  const float pixel = (corners[1].x - corners[0].x) / Camera::main(*engine)->pixelRect().width;
+  for (int level = 0; level < manager.RandomItem_IndexMAX; ++level) {
+    const PrefabRef& templ = content.mode3D ? manager.items_3D[0].Item[static_cast<size_t>(level)]
+                                            : manager.item_body_2D[static_cast<size_t>(level)];
+    GameObject& probe = engine->Instantiate(*templ, {0, drop, 0}, Quat::Identity());
+    const float e = probe.GetComponent<BallItem>()->extend_X;
+    const Drawn size = DrawnHalfSize(probe);
+    engine->Destroy(probe);
+    for (float x = corners[0].x + e; x <= corners[1].x - e; x += pixel) {
+      std::string covered = Covered({x, drop, 0}, size, widgets);
+      ASSERT_TRUE(covered.empty()) << "level " << level << " at x " << x << ":" << covered;
+    }
+  }
+}
+
+const Screen kScreens[] = {{540, 960}, {1080, 1920}, {1280, 720}, {390, 844}, {1920, 1080}, {1100, 500}};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PlayScreenLayoutTest, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Bool()),
+                         [](const auto& info) {
+                           return Name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_3D" : "_2D");
+                         });
+
+}  // namespace
+}  // namespace orb::screens_test

@@ -200,7 +200,7 @@ void Autoplay::Tick(Engine& engine) {
     case Phase::WaitNext: {
       // The next turn begins once a new item waits; if the release missed, try again.
       GameObject* waiting = gm->WaitingItem();
-      if (waiting && waiting != droppedItem_) {
+      if (waiting && waiting != droppedItem_.get()) {
         phase_ = Phase::Idle;
         thinkFrames_ = std::uniform_int_distribution<int>(2, 8)(rng_);
       } else if (waiting && !gm->AfterDropWaitRunning()) {

@@ -81,7 +81,7 @@ class Autoplay {
   float pressY_ = 0;    // window pixels
   Vec2 pointer_{};      // the bot's finger, window pixels, origin top-left
   int steerSteps_ = 0;
-  const GameObject* droppedItem_ = nullptr;
+  Ref<GameObject> droppedItem_;  // a handle: the next item may take a merged item's memory
   bool restartRequested_ = false;
 };
 

@@ -24,6 +24,12 @@ foreach(mode 2d 3d)
     COMMAND ${ORB_EXPECT} 0 "^game 2 score" ${ORB_GAME} --headless --quiet --seed 11 --mode ${mode}
             --scene MainGame --autoplay --games 2 --check --data-dir ${ORB_RUN_DIR}/autoplay-${mode})
 endforeach()
+foreach(mode 2d 3d)
+  # The same seed and arguments give the same per-game lines in a second run whose heap is laid
+  # out differently.
+  add_test(NAME App.SameSeedSameGames_${mode}
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/same-seed.sh ${ORB_GAME} ${mode} 6 3 ${ORB_RUN_DIR}/same-seed-${mode})
+endforeach()
 # Across launches on one data folder: rate and quit prompts, the best score, the interstitial
 # counter, the day-change rule, a revive through a watched ad.
 add_test(NAME App.ScenariosAcrossLaunches

@@ -220,6 +220,24 @@ TEST_P(PlayFieldSizeTest, ADragToEachSideStopsAtTheWall) {
   EXPECT_EQ(gm.GameState, GameState::PLAY);
 }
 
+// A window turned or resized mid-game (full screen, a phone rotated): the view follows within a
+// frame and the world the walls were placed for stays the same.
+TEST(PlayFieldResizeTest, TheViewFollowsTheWindowAndTheBoxStays) {
+  BoardFixture board;
+  board.engine.SetScreenSize(540, 960);
+  board.Load(false);
+  board.Frames(1);
+  Camera& camera = *Camera::main(board.engine);
+  board.engine.SetScreenSize(1280, 720);
+  board.Frames(1);
+  ViewRect px = camera.pixelRect();
+  EXPECT_NEAR(px.height, 720, 1e-2f);
+  EXPECT_NEAR(px.x, (1280 - 405) / 2.f, 1e-2f);
+  auto corners = UtilsClass::GetCameraFovPositionByDistance_2D(camera);
+  EXPECT_NEAR(corners[1].x, board.engine.Find("Wall_R_2D")->transform().position().x, 1e-4f);
+  EXPECT_NEAR(corners[2].y, board.engine.Find("Wall_D_2D")->transform().position().y, 1e-4f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, PlayFieldSizeTest, ::testing::Combine(::testing::ValuesIn(kScreens), ::testing::Bool()),
                          [](const auto& info) {
                            return Name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_3D" : "_2D");

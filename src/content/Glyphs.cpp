@@ -7,7 +7,7 @@
 #include <string>
 
 #include "content/Paint.h"
-#include "content/Skins.h"
+#include "content/SkinArt.h"
 
 namespace orb {
 namespace {
@@ -192,9 +192,9 @@ Glyph LevelGlyph(int skin, int level) { return skin == 0 ? NumberGlyph(level + 1
 
 // Fields are shared by the sprite and the sphere texture of a level and made once.
 const GlyphField& LevelGlyphField(int skin, int level) {
-  static std::array<std::array<std::unique_ptr<GlyphField>, Skins::kLevels>, Skins::kSkinCount> cache;
-  skin = std::clamp(skin, 0, Skins::kSkinCount - 1);
-  level = std::clamp(level, 0, Skins::kLevels - 1);
+  static std::array<std::array<std::unique_ptr<GlyphField>, skin_art::kLevels>, skin_art::kSkinCount> cache;
+  skin = std::clamp(skin, 0, skin_art::kSkinCount - 1);
+  level = std::clamp(level, 0, skin_art::kLevels - 1);
   auto& slot = cache[static_cast<size_t>(skin)][static_cast<size_t>(level)];
   if (!slot) slot = std::make_unique<GlyphField>(LevelGlyph(skin, level));
   return *slot;

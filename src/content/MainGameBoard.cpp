@@ -28,18 +28,6 @@ constexpr float kDropPointY = 4.2f;
 
 Color ToColor(Vec3 c, float a = 1) { return {c.x, c.y, c.z, a}; }
 
-// About 2 ms of painting a frame.
-constexpr long kPaintPixelsPerFrame = 25000;
-
-// Paints the art that this scene does not need at once, a little every frame, so the scene
-// starts quickly and every texture is ready long before a player could reach it.
-class SkinPainter : public Behaviour {
- public:
-  void Update() override {
-    if (!Skins::PaintPending(kPaintPixelsPerFrame)) Destroy(gameObject());
-  }
-};
-
 // ---------------------------------------------------------------- templates
 
 PrefabRef MakeBurst(int skin, int level) {
@@ -196,7 +184,8 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   gm.Wall_R_3D = walls3D.right;
   gm.Wall_D_3D = walls3D.floor;
 
-  engine.CreateObject("SkinPainter").AddComponent<SkinPainter>();
+  // The art this scene does not need at once, a little every frame.
+  TexturePainter::AddPainter(engine);
 }
 
 }  // namespace orb

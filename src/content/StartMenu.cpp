@@ -70,18 +70,6 @@ const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
                            .card = theme::kCard,
                            .cardEdge = theme::kCardEdge};
 
-// About 2 ms of painting a frame.
-constexpr long kPaintPixelsPerFrame = 25000;
-
-// Paints the orb textures the scene asked for "soon", a little every frame, so the menu's first
-// frame comes quickly; the curtain hides the orbs while they get their pixels.
-class OrbPainter : public Behaviour {
- public:
-  void Update() override {
-    if (!Skins::PaintPending(kPaintPixelsPerFrame)) Destroy(gameObject());
-  }
-};
-
 // ---------------------------------------------------------------- icon art
 
 // Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
@@ -256,7 +244,9 @@ GameObject& MakeFruits(Engine& engine) {
     sphere.texture = Skins::SphereTexture(0, orb.level, orb.level < 3 ? Skins::Paint::Now : Skins::Paint::Soon);
   }
   fruits.SetActive(false);
-  engine.CreateObject("OrbPainter").AddComponent<OrbPainter>();
+  // The orbs asked for "soon", a little every frame; the curtain hides them while they get
+  // their pixels.
+  TexturePainter::AddPainter(engine);
   return fruits;
 }
 

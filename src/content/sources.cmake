@@ -7,6 +7,8 @@ target_sources(orb_content PRIVATE
   content/MainGameScreens.cpp
   content/PlayField.cpp
   content/Scenes.cpp
+  content/SkinArt.cpp
   content/Skins.cpp
   content/StartMenu.cpp
+  content/TexturePainter.cpp
 )

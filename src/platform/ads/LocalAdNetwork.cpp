@@ -73,7 +73,7 @@ bool LocalAdNetwork::BeginShow(AdObject& ad) {
   AdOverlay& overlay = engine_.System<AdOverlay>();
   if (overlay.IsShowing()) return false;
   overlay.Begin(ad.id(), ad.kind(), ad.unitId());
-  shown_.push_back({ad.kind(), ad.unitId()});
+  RecordShown(ad.kind(), ad.unitId());
   Post(ad.id(), {Notice::Kind::Opening, {}, {}});
   return true;
 }
@@ -136,8 +136,13 @@ void LocalAdNetwork::Deliver(AdId ad, const Notice& notice) {
   if (it == ads_.end()) return;
   AdObject* target = it->second;
   if (target->kind() == AdKind::Banner && notice.kind == Notice::Kind::Loaded && !target->IsLoaded())
-    shown_.push_back({AdKind::Banner, target->unitId()});
+    RecordShown(AdKind::Banner, target->unitId());
   target->Deliver(notice);  // may release the target: touch nothing of it afterwards
+}
+
+void LocalAdNetwork::RecordShown(AdKind kind, const std::string& unit) {
+  // Bounded like the other records for `state`, so a run that never asks does not grow.
+  if (shown_.size() < kMaxShownRecorded) shown_.push_back({kind, unit});
 }
 
 std::vector<ShownAd> LocalAdNetwork::TakeShownAds() {

@@ -48,7 +48,8 @@ class LocalAdNetwork : public EngineSystem {
   /// raised by the handlers themselves wait for the next drain.
   std::size_t DrainOnMainThread();
 
-  /// Full-screen ads that opened and banners that appeared since the last call, in order.
+  /// Full-screen ads that opened and banners that appeared since the last call, in order; at
+  /// most the first kMaxShownRecorded, so a run that never asks does not grow without limit.
   std::vector<ShownAd> TakeShownAds();
   /// Every loaded, not destroyed banner, in creation order (BannerLayer draws them).
   std::vector<const BannerView*> VisibleBanners() const;
@@ -64,6 +65,8 @@ class LocalAdNetwork : public EngineSystem {
   std::thread::id notificationSource() const { return queue_.currentSource(); }
 
   static constexpr int kDefaultLoadDelayFrames = 30;
+  /// The most shown ads kept between two TakeShownAds() calls.
+  static constexpr std::size_t kMaxShownRecorded = 10000;
 
  private:
   friend class AdObject;
@@ -88,6 +91,7 @@ class LocalAdNetwork : public EngineSystem {
   /// Runs on the main thread from the queue: delivers to the ad if it is still registered.
   void Deliver(AdId ad, const Notice& notice);
   bool DrawFill();
+  void RecordShown(AdKind kind, const std::string& unit);
 
   Engine& engine_;
   std::thread::id mainThread_ = std::this_thread::get_id();

@@ -13,6 +13,10 @@
 namespace orb {
 namespace {
 
+// The runner's record of opened addresses is bounded like the other records for `state`, so a
+// run that never asks does not grow without limit.
+constexpr std::size_t kMaxRecorded = 10000;
+
 struct OsState {
   std::mutex mutex;
   std::vector<std::string> openedUrls;
@@ -32,7 +36,7 @@ void OpenURL(const std::string& url) {
   {
     OsState& s = State();
     std::lock_guard lock(s.mutex);
-    s.openedUrls.push_back(url);
+    if (s.openedUrls.size() < kMaxRecorded) s.openedUrls.push_back(url);
   }
   if (url.empty()) {
     Log("os: open url: empty address, nothing opened");

@@ -8,7 +8,8 @@ namespace orb {
 /// opened, so only a reported failure is logged as one; every address asked for is recorded
 /// and logged. In headless runs it records and logs only, opening nothing.
 void OpenURL(const std::string& url);
-/// The addresses asked for since the last call, oldest first (the runner's `state`).
+/// The addresses asked for since the last call, oldest first (the runner's `state`); at most
+/// the first 10,000, so a run that never asks does not grow without limit.
 std::vector<std::string> TakeOpenedUrls();
 
 /// Asks the main loop to end after the current frame; logs nothing. Safe from any thread.

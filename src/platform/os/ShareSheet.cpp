@@ -45,7 +45,8 @@ void ShareSheet::Share(const std::string& subject, const std::string& text, std:
   {
     ShareState& s = State();
     std::lock_guard lock(s.mutex);
-    s.requests.emplace_back(subject, text);
+    // Bounded like the other records for `state`.
+    if (s.requests.size() < 10000) s.requests.emplace_back(subject, text);
   }
   if (onComplete) onComplete(true);
 }

@@ -17,7 +17,8 @@ class ShareSheet {
   /// Shares `subject` and `text` (the clipboard gets subject + "\n" + text, unless the run is
   /// headless or has no video), then calls `onComplete(true)` before returning; it may be empty.
   static void Share(const std::string& subject, const std::string& text, std::function<void(bool)> onComplete);
-  /// The {subject, text} pairs shared since the last call, oldest first (the runner's `state`).
+  /// The {subject, text} pairs shared since the last call, oldest first (the runner's `state`);
+  /// at most the first 10,000.
   static std::vector<std::pair<std::string, std::string>> TakeShareRequests();
 };
 

@@ -230,6 +230,29 @@ TEST_F(AdLoadTest, BannerAppearsOnceLoadedAndGoesWhenDestroyed) {
   EXPECT_TRUE(network.VisibleBanners().empty());
 }
 
+// The record of shown ads for the runner's `state` stops at its bound between two reads.
+TEST_F(AdLoadTest, TheRecordOfShownAdsIsBounded) {
+  MobileAds::Initialize("ca-app-pub-1~2");
+  network.SetLoadDelayFrames(1);
+  const std::size_t limit = LocalAdNetwork::kMaxShownRecorded;
+  for (std::size_t i = 0; i < limit + 3; ++i) {
+    auto banner = std::make_shared<BannerView>(std::to_string(i), AdSize::Banner(), AdPosition::Bottom);
+    banner->LoadAd(request);
+    Iterate();
+    banner->Destroy();
+  }
+  auto shown = network.TakeShownAds();
+  ASSERT_EQ(shown.size(), limit);
+  EXPECT_EQ(shown.front().unit, "0");
+  EXPECT_EQ(shown.back().unit, std::to_string(limit - 1));
+  auto again = std::make_shared<BannerView>("again", AdSize::Banner(), AdPosition::Bottom);
+  again->LoadAd(request);
+  Iterate();
+  shown = network.TakeShownAds();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].unit, "again");
+}
+
 TEST(AdLifetimeTest, AdOutlivingItsEngineTurnsInert) {
   std::shared_ptr<RewardedAd> ad;
   {

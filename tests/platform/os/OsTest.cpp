@@ -54,6 +54,27 @@ TEST_F(OsTest, HeadlessOpenUrlRecordsAndLogsInOrder) {
   EXPECT_NE(lines[0].find("not opened"), std::string::npos);
 }
 
+// The records kept for the runner's `state` stop at 10,000 entries between two reads, so a long
+// run that never asks does not grow without limit; a read empties them and recording goes on.
+TEST_F(OsTest, RecordsForTheRunnerAreBounded) {
+  LogSink::SetEcho(false);
+  for (int i = 0; i < 10005; ++i) {
+    OpenURL(std::to_string(i));
+    ShareSheet::Share(std::to_string(i), "t", nullptr);
+  }
+  LogSink::SetEcho(true);
+  std::vector<std::string> urls = TakeOpenedUrls();
+  auto shares = ShareSheet::TakeShareRequests();
+  ASSERT_EQ(urls.size(), 10000u);
+  ASSERT_EQ(shares.size(), 10000u);
+  EXPECT_EQ(urls.front(), "0");
+  EXPECT_EQ(urls.back(), "9999");
+  EXPECT_EQ(shares.back().first, "9999");
+  OpenURL("again");
+  EXPECT_EQ(TakeOpenedUrls(), std::vector<std::string>{"again"});
+  LogSink::TakeRecent();
+}
+
 TEST_F(OsTest, QuitIsAFlagThatLogsNothing) {
   EXPECT_FALSE(QuitRequested());
   QuitApp();

@@ -1,6 +1,7 @@
 #include "platform/ads/AdDrawing.h"
 
 #include "platform/core/Log.h"
+#include "platform/render/FontFiles.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -11,8 +12,6 @@
 namespace orb::ads {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr std::size_t kMaxRuns = 64;
 constexpr float kPi = 3.14159265f;
 
@@ -101,10 +100,10 @@ TTF_Font* AdText::Font(int pixelHeight, bool bold) {
   if (failed_) return nullptr;
   auto key = std::make_pair(pixelHeight, bold);
   if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  TTF_Font* font = TTF_OpenFont(bold ? kBoldFontPath : kFontPath, pixelHeight);
-  if (!font && bold) font = TTF_OpenFont(kFontPath, pixelHeight);
+  TTF_Font* font = TTF_OpenFont(bold ? fonts::kBold : fonts::kRegular, pixelHeight);
+  if (!font && bold) font = TTF_OpenFont(fonts::kRegular, pixelHeight);
   if (!font) {
-    Log(std::string("ads: cannot open font ") + kFontPath + ": " + TTF_GetError());
+    Log(std::string("ads: cannot open font ") + fonts::kRegular + ": " + TTF_GetError());
     failed_ = true;
   }
   fonts_[key] = font;

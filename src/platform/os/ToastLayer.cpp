@@ -9,6 +9,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/os/Toast.h"
+#include "platform/render/FontFiles.h"
 
 namespace orb {
 namespace {
@@ -66,10 +67,10 @@ TTF_Font* ToastLayer::FontFor(int pixelHeight) {
     Log(std::string("toast: no text: TTF_Init failed: ") + TTF_GetError());
     return nullptr;
   }
-  TTF_Font* font = TTF_OpenFont(kFontPath, pixelHeight);
+  TTF_Font* font = TTF_OpenFont(fonts::kRegular, pixelHeight);
   if (!font) {
     fontFailed_ = true;
-    Log(std::string("toast: no font ") + kFontPath + ": " + TTF_GetError());
+    Log(std::string("toast: no font ") + fonts::kRegular + ": " + TTF_GetError());
     return nullptr;
   }
   if (font_) TTF_CloseFont(font_);

@@ -15,9 +15,6 @@ class ToastLayer : public EngineSystem, public RenderLayer {
   ToastLayer(const ToastLayer&) = delete;
   ToastLayer& operator=(const ToastLayer&) = delete;
 
-  /// Font file of the toast text.
-  static constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
   int LayerOrder() const override { return 900; }
   /// Draws nothing when no toast lasts or the font cannot be had (logged once).
   void Draw(RenderContext& ctx) override;

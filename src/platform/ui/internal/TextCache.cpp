@@ -7,12 +7,11 @@
 #include <iterator>
 
 #include "platform/core/Log.h"
+#include "platform/render/FontFiles.h"
 
 namespace orb::ui_internal {
 namespace {
 
-constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kBoldFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 // Sizes change with the window; past this many open faces they are all closed and reopened.
 constexpr size_t kMaxFonts = 48;
 // An entry not drawn for this many frames is dropped (a live score makes a new text each change).
@@ -46,10 +45,10 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
       if (f) TTF_CloseFont(f);
     fonts_.clear();
   }
-  TTF_Font* font = TTF_OpenFont(bold ? kBoldFontPath : kFontPath, pixelSize);
-  if (!font && bold) font = TTF_OpenFont(kFontPath, pixelSize);
+  TTF_Font* font = TTF_OpenFont(bold ? fonts::kBold : fonts::kRegular, pixelSize);
+  if (!font && bold) font = TTF_OpenFont(fonts::kRegular, pixelSize);
   if (!font) {
-    if (!reportedFont_) Log(std::string("ui: cannot open font ") + kFontPath + ": " + TTF_GetError());
+    if (!reportedFont_) Log(std::string("ui: cannot open font ") + fonts::kRegular + ": " + TTF_GetError());
     reportedFont_ = true;
   } else {
     TTF_SetFontHinting(font, TTF_HINTING_LIGHT);

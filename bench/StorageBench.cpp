@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/JsonRecord.h"
@@ -29,6 +30,7 @@ struct BenchFolder {
                             "REWARD_REQUEST_TIME_NAME"})
       orb::PlayerPrefs::SetInt(key, 1);
     orb::PlayerPrefs::SetFloat("AUDIO_VOLUME", 1.f);
+    orb::PlayerPrefs::Flush();
   }
   ~BenchFolder() {
     orb::DataFolder::SetPath("");
@@ -39,12 +41,40 @@ struct BenchFolder {
 };
 
 // One preference write: serialise the whole store and replace the file (fsync included).
-void BM_PrefsSetIntWriteThrough(benchmark::State& state) {
+void BM_PrefsSetIntAndFlush(benchmark::State& state) {
   BenchFolder folder;
   int i = 0;
-  for (auto _ : state) orb::PlayerPrefs::SetInt("_PlayTimes", ++i);
+  for (auto _ : state) {
+    orb::PlayerPrefs::SetInt("_PlayTimes", ++i);
+    orb::PlayerPrefs::Flush();
+  }
 }
-BENCHMARK(BM_PrefsSetIntWriteThrough)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetIntAndFlush)->Unit(benchmark::kMicrosecond);
+
+// The day-change rule of the ads manager: three counters back to 0 and the new day number, all
+// in one frame.
+class DayChange : public orb::Behaviour {
+ public:
+  void Update() override {
+    ++day;
+    for (const char* key : {"M_WATCH_ADS_TIME", "INTER_REQUEST_TIME", "REWARD_REQUEST_TIME_NAME"})
+      orb::PlayerPrefs::SetInt(key, 0);
+    orb::PlayerPrefs::SetInt("NOW_TIME", day);
+  }
+  int day = 2024000;
+};
+
+// One whole frame that makes a day change's four preference writes. Budget: 1.5 ms on this disk,
+// about one file replacement (four, one per write, took 3 ms; a phone's flash is several times
+// slower, and a frame has 16.7 ms).
+void BM_FrameWithDayChange(benchmark::State& state) {
+  BenchFolder folder;
+  orb::Engine engine;
+  engine.CreateObject("ads").AddComponent<DayChange>();
+  engine.Frame(1.f / 60);
+  for (auto _ : state) engine.Frame(1.f / 60);
+}
+BENCHMARK(BM_FrameWithDayChange)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsGetInt(benchmark::State& state) {
   BenchFolder folder;

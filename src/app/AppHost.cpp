@@ -36,7 +36,15 @@ std::string AppHost::Open() {
   LogSink::SetEcho(!options_.quiet);
   std::string folder = options_.dataDir.empty() ? DefaultDataFolder() : options_.dataDir;
   DataFolder::SetPath(folder);
-  if (DataFolder::EnsureWritable()) LogSink::OpenFile(folder);
+  if (DataFolder::EnsureWritable()) {
+    // Two copies on one folder would each rewrite the preferences from their own memory and
+    // drop the other's changes: the second one stops here, before it reads or writes anything.
+    if (DataFolder::LockForProcess() == DataFolder::Lock::HeldByAnother)
+      return "the game is already running with the data folder " + folder +
+             "; give this copy another one with --data-dir DIR";
+    DataFolder::RemoveLeftoverTemporaries();
+    LogSink::OpenFile(folder);
+  }
   PlayerPrefs::Load();
   SetHeadless(options_.headless);
   // Headless runs have no audio device; sources still time their clips so pooling is the same.
@@ -70,6 +78,8 @@ void AppHost::Close() {
   autoplay_.reset();
   checker_.reset();
   engine_.reset();
+  // Changes made outside a frame (the engine's teardown) are not lost.
+  PlayerPrefs::Flush();
   LogSink::CloseFile();
 }
 

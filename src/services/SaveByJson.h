@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ class SaveByJson {
  public:
   /// DataFolder::Path() followed directly by "/JsonData.text".
   static std::string FilePath();
+  /// A record is a few dozen bytes; a larger file is not ours and is not parsed, as for the
+  /// preference file.
+  static constexpr std::size_t kMaxFileBytes = 1 << 20;
 
   /// Replaces the file with the record's compact JSON text, atomically, so a crash during the
   /// save leaves the old or the new content. A failed write is logged by the data folder.
@@ -22,8 +26,9 @@ class SaveByJson {
     DataFolder::WriteAtomic(FilePath(), ToJson(needToSaveObject));
   }
 
-  /// The file parsed into a fresh T; a fresh T when the text is empty, malformed or unreadable,
-  /// and, after logging "ERROE,Data has been dele", when there is no file.
+  /// The file parsed into a fresh T; a fresh T when the text is empty, malformed, over
+  /// kMaxFileBytes, nested too deep or unreadable, and, after logging "ERROE,Data has been
+  /// dele", when there is no file.
   template <json_record::Record T>
   static T Load() {
     const std::string path = FilePath();
@@ -31,8 +36,8 @@ class SaveByJson {
       Log("ERROE,Data has been dele");
       return T{};
     }
-    std::optional<std::string> text = DataFolder::ReadAll(path);
-    return text ? FromJson<T>(*text) : T{};
+    std::optional<std::string> text = DataFolder::ReadAll(path, kMaxFileBytes);
+    return text && text->size() <= kMaxFileBytes ? FromJson<T>(*text) : T{};
   }
 
   /// Empties the file when it exists; the next Load gives a fresh record without a log line.

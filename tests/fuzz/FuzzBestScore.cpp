@@ -52,14 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string wide = ToJson(FromJson<Wide>(bytes));
   if (ToJson(FromJson<Wide>(wide)) != wide) fuzz::Fail("record text does not read back to itself");
 
-  // The whole path: the bytes as the file, loaded, saved over and loaded again.
+  // The whole path: the bytes as the file, loaded, saved over and loaded again. A file over
+  // the cap is broken whatever it holds.
   const std::string path = SaveByJson::FilePath();
   fuzz::WriteRaw(path, bytes);
   const SaveData loaded = SaveByJson::Load<SaveData>();
-  if (loaded.BestScore != parsed.BestScore) fuzz::Fail("file load differs from the text parse");
+  const int expected = size > SaveByJson::kMaxFileBytes ? 0 : parsed.BestScore;
+  if (loaded.BestScore != expected) fuzz::Fail("file load differs from the text parse");
   SaveByJson::Save(loaded);
-  if (DataFolder::ReadAll(path) != json) fuzz::Fail("save did not replace the file with the record");
-  if (SaveByJson::Load<SaveData>().BestScore != parsed.BestScore) fuzz::Fail("saved record does not load back");
+  if (DataFolder::ReadAll(path) != ToJson(loaded)) fuzz::Fail("save did not replace the file with the record");
+  if (SaveByJson::Load<SaveData>().BestScore != expected) fuzz::Fail("saved record does not load back");
   orb::fuzz::DrainLog();
   return 0;
 }

@@ -4,9 +4,10 @@ bot play one game from the start menu to its death and the restart, and checks w
 would see and what is left on disk.
 
 Each case runs the same seeded bot game as a control run on an empty data folder:
-  - the start menu shows the best score the file gives ("BestScore:  0" for every broken file;
-    a valid record inside a 10 MB file still gives its score, members it does not know being
-    ignored);
+  - the start menu shows the best score the file gives ("BestScore:  0" for every broken file:
+    a file over 1 MiB, or nested deeper than a record can be, is broken; a valid record padded to
+    exactly 1 MiB still gives its score, members it does not know being ignored; a whole score
+    written as 50000.0 gives 50000);
   - the preferences read at the start menu are the control run's: nothing of a broken
     preference file leaks through, and what the game stores at start-up is there;
   - "ERROE,Data has been dele" is logged (log file of the data folder) only while there is no
@@ -14,7 +15,9 @@ Each case runs the same seeded bot game as a control run on an empty data folder
   - after the game the best-score file holds exactly {"BestScore":N}, N the higher of the shown
     score and the game's score, and the preference file is one the game wrote: the control's
     values in the store's own format;
-  - the run ends after its game (--games 1) with status 0.
+  - the run ends after its game (--games 1) with status 0, within an address-space limit
+    (--memory-limit-mb, 1024 by default; 0 for sanitizer builds) that a parse of a 40 MB file
+    would pass.
 Prints one table line per case and exits 1 when any case fails.
 """
 import argparse
@@ -22,6 +25,7 @@ import concurrent.futures
 import json
 import os
 import random
+import resource
 import shutil
 import subprocess
 import sys
@@ -32,6 +36,7 @@ SCORE_FILE = "JsonData.text"
 PREFS_FILE = "prefs.json"
 MISSING_LINE = "ERROE,Data has been dele"
 TEN_MB = 10 * 1024 * 1024
+ONE_MIB = 1024 * 1024
 
 
 def data(name):
@@ -43,8 +48,12 @@ def noise(size, seed):
     return random.Random(seed).randbytes(size)
 
 
-def padded(prefix, suffix):
-    return prefix + b"a" * (TEN_MB - len(prefix) - len(suffix)) + suffix
+def padded(prefix, suffix, size=TEN_MB):
+    return prefix + b"a" * (size - len(prefix) - len(suffix)) + suffix
+
+
+def nested(depth):
+    return b"[" * depth + b"]" * depth
 
 
 # (case name, broken file, its bytes, best score the start menu shows)
@@ -62,7 +71,13 @@ def cases():
         ("score-foreign", SCORE_FILE, data("score-foreign"), 0),
         ("score-10mb-noise", SCORE_FILE, noise(TEN_MB, 10), 0),
         ("score-10mb-nested", SCORE_FILE, b"[" * TEN_MB, 0),
-        ("score-10mb-record", SCORE_FILE, padded(b'{"BestScore":7,"pad":"', b'"}'), 7),
+        ("score-10mb-record", SCORE_FILE, padded(b'{"BestScore":7,"pad":"', b'"}'), 0),
+        ("score-1mib-record", SCORE_FILE, padded(b'{"BestScore":7,"pad":"', b'"}', ONE_MIB), 7),
+        ("score-1mib+1-record", SCORE_FILE, padded(b'{"BestScore":7,"pad":"', b'"}', ONE_MIB + 1), 0),
+        ("score-40mb-nested", SCORE_FILE, b"[" * (40 * ONE_MIB), 0),
+        ("score-deep-first", SCORE_FILE, b'{"x":' + nested(100000) + b',"BestScore":5}', 0),
+        ("score-deep-last", SCORE_FILE, b'{"BestScore":5,"x":' + nested(100000) + b'}', 0),
+        ("score-whole-float", SCORE_FILE, b'{"BestScore":50000.0}', 50000),
         ("prefs-empty", PREFS_FILE, data("empty"), 0),
         ("prefs-truncated", PREFS_FILE, data("prefs-truncated"), 0),
         ("prefs-type-values", PREFS_FILE, data("prefs-wrong-type-values"), 0),
@@ -74,6 +89,7 @@ def cases():
         ("prefs-10mb-noise", PREFS_FILE, noise(TEN_MB, 11), 0),
         ("prefs-10mb-nested", PREFS_FILE, b"{" * TEN_MB, 0),
         ("prefs-10mb-record", PREFS_FILE, padded(b'{"i":{"_PlayTimes":3},"f":{},"pad":"', b'"}'), 0),
+        ("prefs-deep", PREFS_FILE, b'{"i":{"_PlayTimes":' + nested(100000) + b'},"f":{}}', 0),
     ]
 
 
@@ -81,7 +97,17 @@ def cases():
 SCRIPT = "date 2024-03-05\nframes 10\nstate\nframes 1000000\n"
 
 
-def run_game(game, folder, timeout):
+def limit_memory(megabytes):
+    """A preexec function that caps the game's address space, or None for no cap."""
+    if not megabytes:
+        return None
+
+    def apply():
+        resource.setrlimit(resource.RLIMIT_AS, (megabytes << 20, megabytes << 20))
+    return apply
+
+
+def run_game(game, folder, timeout, memory_limit_mb=0):
     """Runs one bot game from the start menu on `folder`: the bot presses start, plays to its
     death, declines the revive and restarts, which ends the run (--games 1). A fixed date keeps
     the day number the ads manager stores the same in every run.
@@ -89,7 +115,8 @@ def run_game(game, folder, timeout):
     proc = subprocess.run(
         [game, "--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "1",
          "--data-dir", folder, "--script", "-"],
-        input=SCRIPT.encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout)
+        input=SCRIPT.encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
+        preexec_fn=limit_memory(memory_limit_mb))
     states, score = [], None
     # Split on newlines only: a state line may hold other Unicode line separators.
     for line in proc.stdout.decode("utf-8", "replace").split("\n"):
@@ -175,6 +202,8 @@ def main():
     ap.add_argument("--work", default="/tmp/orb-bad-files")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--timeout", type=float, default=240)
+    ap.add_argument("--memory-limit-mb", type=int, default=1024,
+                    help="address-space cap per game run; 0 for none (sanitizer builds reserve far more)")
     args = ap.parse_args()
 
     shutil.rmtree(args.work, ignore_errors=True)
@@ -189,7 +218,7 @@ def main():
             with open(os.path.join(folder, broken), "wb") as f:
                 f.write(content)
         try:
-            status, states, score, err = run_game(args.game, folder, args.timeout)
+            status, states, score, err = run_game(args.game, folder, args.timeout, args.memory_limit_mb)
         except subprocess.TimeoutExpired:
             return {"status": "timeout", "problems": ["timed out"]}
         result = summarise(status, states, score, folder)

@@ -7,17 +7,22 @@ be created (a path under a regular file), one on a read-only mount and one on a 
 in a private mount namespace), a missing font (the font folder hidden by an empty mount in a
 private namespace; headless and in a window), an ad network that fails every load ("fail" and
 "none"), and a clock that jumps days forward and back (script `date` between plays, and a
-relaunch on other days), checked against the day-change rule of the ads counters.
+relaunch on other days), checked against the day-change rule of the ads counters; a named pipe in
+the data folder at each name the game opens there (which a plain open would wait on for ever);
+and two copies of the game on one data folder (the second one refuses to start).
 Prints one table line per case and exits 1 when any case fails.
 """
 import argparse
 import concurrent.futures
+import fcntl
 import itertools
 import json
 import os
 import shutil
+import signal
 import subprocess
 import sys
+import time
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 CAN_UNSHARE = False
@@ -352,6 +357,107 @@ def clock_jumps(r):
     return p, f"{len(states)} states, relaunches {relaunch}"
 
 
+def pipe_case(name):
+    """A named pipe at `name` in the data folder: the start menu comes up at once, nothing waits
+    on the pipe, and the game's files still reach the disk (the pipe is replaced where the game
+    writes a file of that name, and left alone otherwise)."""
+    def case(r):
+        folder = r.folder("pipe-" + name.strip("."))
+        pipe = os.path.join(folder, name)
+        os.mkfifo(pipe)
+        status, states, err = r.run(["--headless", "--quiet", "--data-dir", folder],
+                                    "date 2024-03-05\nframes 30\nstate\nquit\n", timeout=30)
+        p = common_checks(status, states)
+        menu = states[0] if states else {}
+        if menu.get("scene") != "StartMenu":
+            p.append(f"first state in scene {menu.get('scene')}")
+        lines = logs(states)
+        want = {
+            "orblify.log": "log: cannot open",
+            ".orblify-lock": "storage: cannot lock",
+            "JsonData.text": "ERROE,Data has been dele",
+        }.get(name)
+        if want and not any(line.startswith(want) for line in lines):
+            p.append(f"no log line starting {want!r}: {lines[:3]}")
+        if not want and any(line.startswith(("log:", "storage:")) for line in lines):
+            p.append(f"a platform line about a file the game never opens: {lines[:3]}")
+        if has_line(states, "storage: data folder"):
+            p.append("the folder fell back to memory")
+        try:
+            with open(os.path.join(folder, PREFS_FILE)) as f:
+                stored = json.load(f)
+            if stored.get("i", {}).get("_SoundTimes") != 1:
+                p.append(f"preference file holds {stored}")
+        except (OSError, ValueError) as e:
+            p.append(f"no preference file on disk: {e}")
+        if name != PREFS_FILE and not stat_is_fifo(pipe):
+            p.append("the pipe was replaced")
+        return p, f"pipe at {name}"
+    return case
+
+
+def stat_is_fifo(path):
+    try:
+        return (os.lstat(path).st_mode & 0o170000) == 0o010000
+    except OSError:
+        return False
+
+
+def lock_is_held(folder):
+    """Whether some process holds the game's lock on `folder` (the test takes it when free)."""
+    try:
+        fd = os.open(os.path.join(folder, ".orblify-lock"), os.O_RDWR)
+    except OSError:
+        return False
+    try:
+        fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        return False
+    except BlockingIOError:
+        return True
+    finally:
+        os.close(fd)
+
+
+def two_copies(r):
+    """One copy plays on a data folder; a second one, headless and in a window, refuses that
+    folder with one line naming --data-dir and exit status 2, leaving the first one's files as
+    they are; once the first is killed, a copy starts on the folder again."""
+    folder = r.folder("two-copies")
+    first = subprocess.Popen([r.game, "--headless", "--quiet", "--seed", "3", "--mode", "2d", "--scene", "MainGame",
+                              "--autoplay", "--ads", "none", "--data-dir", folder],
+                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    p = []
+    try:
+        deadline = time.time() + 20
+        while not lock_is_held(folder) and time.time() < deadline and first.poll() is None:
+            time.sleep(0.05)
+        if not lock_is_held(folder):
+            return ["the first copy never took the lock"], ""
+        seconds = []
+        for label, args, wrap in (("headless", ["--headless", "--quiet"], ()),
+                                  ("window", [], xvfb(r.next_display()))):
+            started = time.time()
+            status, states, err = r.run(args + ["--data-dir", folder], "frames 10\nstate\nquit\n", wrap=wrap,
+                                        env={"SDL_AUDIODRIVER": "dummy"}, timeout=60)
+            seconds.append(time.time() - started)
+            lines = [line for line in err.splitlines() if line.strip()]
+            if status != 2:
+                p.append(f"second copy ({label}): exit status {status}, expected 2")
+            if states:
+                p.append(f"second copy ({label}) ran frames")
+            if len(lines) != 1 or "already running" not in lines[0] or "--data-dir" not in lines[0]:
+                p.append(f"second copy ({label}): stderr is not one line naming --data-dir: {lines[:3]}")
+        if first.poll() is not None:
+            p.append(f"the first copy ended ({first.returncode})")
+    finally:
+        first.send_signal(signal.SIGKILL)
+        first.wait()
+    status, states, err = r.run(["--headless", "--quiet", "--data-dir", folder], "frames 10\nstate\nquit\n")
+    if status != 0 or not states:
+        p.append(f"after the first copy was killed a new one did not start: {status} {err[-200:]}")
+    return p, "second copy refused in " + ", ".join(f"{s:.2f} s" for s in seconds)
+
+
 CASES = [
     ("no-audio-window", audio_window),
     ("no-audio-headless", audio_headless),
@@ -370,6 +476,12 @@ CASES = [
     ("ads-fail", ads_failing("fail")),
     ("ads-none", ads_failing("none")),
     ("clock-jumps", clock_jumps),
+    ("pipe-log", pipe_case("orblify.log")),
+    ("pipe-write-test", pipe_case(".orblify-write-test")),
+    ("pipe-lock", pipe_case(".orblify-lock")),
+    ("pipe-prefs", pipe_case(PREFS_FILE)),
+    ("pipe-best-score", pipe_case(SCORE_FILE)),
+    ("two-copies", two_copies),
 ]
 
 

@@ -11,7 +11,9 @@ the best-score file and every new play writes the preference file. After a rando
     {"BestScore":N} with N the old best or a higher one (a new best of this run);
   - the preference file is absent only if it was absent before, parses as the store's
     {"i":{...},"f":{...}}, is byte for byte what the store writes for those values (so no torn or
-    mixed write), and keeps every key it had (the game never deletes a key).
+    mixed write), and keeps every key it had (the game never deletes a key);
+  - no temporary file ("NAME.tmp.PID.N") of an earlier run is left: each start removes what the
+    kill before it left, so only the killed run's own may remain.
 Prints the counts of old and new values and of failures; exits 1 on any failure.
 """
 import argparse
@@ -101,6 +103,9 @@ def lane(game, folder, kills, seed, script_path, mode):
         _, err = proc.communicate()
         counts["kills"] += 1
         where = f"{os.path.basename(folder)} run {run + 1}"
+        for name in os.listdir(folder):
+            if ".tmp." in name and name.split(".tmp.")[-1].split(".")[0] != str(proc.pid):
+                counts["failures"].append(f"{where}: {name} of an earlier run was left")
         if exited_early:
             counts["failures"].append(f"{where}: the game ended before the kill ({proc.returncode}): "
                                       f"{err.decode(errors='replace')[-200:]}")

@@ -67,9 +67,16 @@ TEST_F(PersistenceTest, TheBestScoreIsKeptAgainstALowerScore) {
 }
 
 struct FileCase {
-  const char* text;
+  std::string text;
   int bestScore;
 };
+
+// A record followed by spaces up to `size` bytes.
+std::string PaddedRecord(size_t size) {
+  std::string text = "{\"BestScore\":42}";
+  text.resize(size, ' ');
+  return text;
+}
 
 class PersistenceFileTest : public PersistenceTest, public ::testing::WithParamInterface<FileCase> {};
 
@@ -84,7 +91,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, PersistenceFileTest,
                                            FileCase{"{\"BestScore\":42,\"x\":1}", 42}, FileCase{"", 0},
                                            FileCase{"{\"BestScore\":", 0}, FileCase{"[17]", 0},
                                            FileCase{"{\"BestScore\":\"9\"}", 0},
-                                           FileCase{" {\"BestScore\" : 7}\n", 7}));
+                                           FileCase{" {\"BestScore\" : 7}\n", 7},
+                                           FileCase{"{\"BestScore\":500.0}", 500},
+                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes), 42},
+                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes + 1), 0},
+                                           FileCase{"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') +
+                                                        ",\"BestScore\":7}",
+                                                    0}));
+
+// Written by another version as 500.0: a lower score must not replace it.
+TEST_F(PersistenceTest, AWholeScoreWrittenWithAFractionIsKeptAgainstALowerScore) {
+  WriteDisk("{\"BestScore\":500.0}");
+  Save& save = MakeSave();
+  SaveData data = save.mLoad();
+  if (300 > data.BestScore) data.BestScore = 300;
+  save.mSave(data);
+  EXPECT_EQ(ReadDisk(), "{\"BestScore\":500}");
+}
 
 TEST_F(PersistenceTest, RemoveDataEmptiesTheFileAndTheNextLoadIsQuiet) {
   SaveByJson::RemoveData();

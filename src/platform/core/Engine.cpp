@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/core/Log.h"
+#include "platform/storage/PlayerPrefs.h"
 
 namespace orb {
 namespace {
@@ -42,7 +43,10 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 // ---------------------------------------------------------------- frame
 
 void Engine::Frame(float dt) {
-  if (suspended_) return;
+  if (suspended_) {
+    PlayerPrefs::Flush();
+    return;
+  }
   g_current = this;
   ++frameCount_;
   dt = std::clamp(dt, 0.f, kMaxFrameTime);
@@ -71,6 +75,8 @@ void Engine::Frame(float dt) {
     pendingScene_.reset();
     SwitchScene(name);
   }
+  // All of this frame's preference changes in one file replacement, at its very end.
+  PlayerPrefs::Flush();
 }
 
 void Engine::RunPhysicsStep() {

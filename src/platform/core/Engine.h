@@ -67,9 +67,11 @@ class Engine {
   // ---- the frame ----
   /// Runs one frame of `dt` real seconds (capped at 0.1 s), in the order: input, fixed physics
   /// steps (behaviour calls, worlds, contacts), scene-start and per-frame calls, timed tasks,
-  /// destructions, then a pending scene change.
+  /// destructions, a pending scene change, then one write of the preference changes made
+  /// since the last frame (PlayerPrefs::Flush).
   void Frame(float dt);
-  /// While suspended, Frame() does nothing (a full-screen ad covers the app).
+  /// While suspended, Frame() only writes the preference changes (a full-screen ad covers the
+  /// app, and the ad's notifications still change counters).
   void SetSuspended(bool suspended) { suspended_ = suspended; }
   bool suspended() const { return suspended_; }
 

@@ -1,9 +1,14 @@
 #include "platform/core/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/core/RegularFile.h"
 
 namespace orb {
 namespace {
@@ -22,14 +27,37 @@ LogState& State() {
   return state;
 }
 
+// The log file at `path`, appended to or started afresh; nullptr (and the reason) when the path
+// holds something other than a regular file, which is never opened.
+std::FILE* OpenLogFile(const std::string& path, bool append, std::string* reason) {
+  int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0644, reason);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, append ? "a" : "w");
+  if (!f) {
+    ::close(fd);
+    if (reason) *reason = "cannot open a stream";
+  }
+  return f;
+}
+
+// A line about the log itself: it must reach the player even when the file is what failed, so
+// it goes to stderr whatever the echo setting.
+void LogAboutTheLog(LogState& s, const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stderr);
+  std::fputc('\n', stderr);
+  s.recent.push_back(line);
+}
+
 // Some lines repeat every physics step, so the file is capped and rotated once.
 void RotateIfFull(LogState& s) {
   if (!s.file || s.fileBytes < LogSink::kMaxFileBytes) return;
   std::fclose(s.file);
   std::error_code ec;
   std::filesystem::rename(s.path, s.path + ".1", ec);
-  s.file = std::fopen(s.path.c_str(), "w");
+  std::string reason;
+  s.file = OpenLogFile(s.path, false, &reason);
   s.fileBytes = 0;
+  if (!s.file) LogAboutTheLog(s, "log: cannot open " + s.path + " (" + reason + "), no log file this run");
 }
 
 }  // namespace
@@ -60,10 +88,13 @@ void LogSink::OpenFile(const std::string& folder) {
   s.file = nullptr;
   if (folder.empty()) return;
   s.path = (std::filesystem::path(folder) / "orblify.log").string();
-  s.file = std::fopen(s.path.c_str(), "a");
+  std::string reason;
+  s.file = OpenLogFile(s.path, true, &reason);
   if (s.file) {
     std::fseek(s.file, 0, SEEK_END);
     s.fileBytes = std::ftell(s.file);
+  } else {
+    LogAboutTheLog(s, "log: cannot open " + s.path + " (" + reason + "), no log file this run");
   }
 }
 

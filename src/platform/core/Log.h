@@ -11,7 +11,9 @@ void Log(std::string_view line);
 /// The platform log's sinks; the app configures it once at start-up.
 class LogSink {
  public:
-  /// Opens "orblify.log" in `folder` (appending); an empty folder means stderr only.
+  /// Opens "orblify.log" in `folder` (appending); an empty folder means stderr only. Something
+  /// other than a regular file at that path (a named pipe) is left unopened: one line on stderr,
+  /// and no log file this run.
   static void OpenFile(const std::string& folder);
   static void CloseFile();
   /// Turns the stderr copy on or off (off for quiet benchmark and soak runs).

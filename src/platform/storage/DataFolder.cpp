@@ -1,18 +1,23 @@
 #include "platform/storage/DataFolder.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/RegularFile.h"
 
 namespace orb {
 namespace {
@@ -28,7 +33,12 @@ struct FolderState {
   // values; with no folder set the disk is never touched.
   std::map<std::string, std::optional<std::string>> overlay;
   std::function<void(const std::string&)> changeListener;
+  // The descriptor that holds the folder's lock; -1 when none is held.
+  int lockFd = -1;
 };
+
+constexpr const char* kLockName = ".orblify-lock";
+constexpr const char* kProbeName = ".orblify-write-test";
 
 FolderState& State() {
   static FolderState state;
@@ -38,9 +48,31 @@ FolderState& State() {
 std::string ErrnoText(int err) { return std::strerror(err); }
 
 // Each temporary name is unique per process and call, so two writers never share one.
+// RemoveLeftoverTemporaries knows this pattern.
 std::string TempPathFor(const std::string& path) {
   static std::atomic<unsigned> counter{0};
   return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+}
+
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// "NAME.tmp.PID.N" with a non-empty NAME.
+bool IsTemporaryName(std::string_view name) {
+  size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || !AllDigits(name.substr(dot + 1))) return false;
+  std::string_view rest = name.substr(0, dot);  // NAME.tmp.PID
+  dot = rest.rfind('.');
+  if (dot == std::string_view::npos || !AllDigits(rest.substr(dot + 1))) return false;
+  rest = rest.substr(0, dot);  // NAME.tmp
+  constexpr std::string_view kTmp = ".tmp";
+  return rest.size() > kTmp.size() && rest.substr(rest.size() - kTmp.size()) == kTmp;
+}
+
+void ReleaseLock(FolderState& s) {
+  if (s.lockFd >= 0) ::close(s.lockFd);  // closing the last descriptor drops the flock
+  s.lockFd = -1;
 }
 
 // After a rename the folder entry itself must reach the disk for the new file to survive a
@@ -53,29 +85,46 @@ void SyncFolderOf(const std::string& path) {
   ::close(fd);
 }
 
-// Writes, flushes and syncs `bytes` into a new file; returns 0 or the errno of the failure.
-int WriteWholeFile(const std::string& path, std::string_view bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return errno ? errno : EIO;
+// Writes and syncs `bytes` into a file that must not exist yet (so nothing already there, a
+// pipe included, is ever opened); returns an empty text or the reason of the failure.
+std::string WriteNewFile(const std::string& path, std::string_view bytes) {
+  std::string reason;
+  int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_EXCL, 0644, &reason);
+  if (fd < 0) return reason;
   int err = 0;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) err = errno ? errno : EIO;
-  if (!err && std::fflush(f) != 0) err = errno ? errno : EIO;
-  if (!err && ::fsync(::fileno(f)) != 0) err = errno ? errno : EIO;
-  if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
-  return err;
+  for (size_t done = 0; done < bytes.size() && !err;) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0)
+      done += static_cast<size_t>(n);
+    else if (n < 0 && errno != EINTR)
+      err = errno;
+    else if (n == 0)
+      err = EIO;
+  }
+  if (!err && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && !err) err = errno;
+  return err ? ErrnoText(err) : std::string();
 }
 
-std::optional<std::string> ReadFromDisk(const std::string& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
+std::optional<std::string> ReadFromDisk(const std::string& path, size_t maxBytes) {
+  int fd = OpenRegularFile(path, O_RDONLY, 0, nullptr);
+  if (fd < 0) return std::nullopt;
+  const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
   std::string out;
   char buffer[16384];
-  size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out.append(buffer, n);
-  bool failed = std::ferror(f) != 0;
-  std::fclose(f);
+  bool failed = false;
+  while (out.size() < limit) {
+    ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
+    if (n > 0) {
+      out.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      failed = true;
+      break;
+    }
+  }
+  ::close(fd);
   if (failed) return std::nullopt;
   return out;
 }
@@ -103,6 +152,7 @@ void DataFolder::SetPath(std::string path) {
   FolderState& s = State();
   std::lock_guard lock(s.mutex);
   while (path.size() > 1 && path.back() == '/') path.pop_back();
+  if (path != s.path) ReleaseLock(s);
   s.path = std::move(path);
   s.inMemory = s.path.empty();
   s.overlay.clear();
@@ -132,10 +182,11 @@ bool DataFolder::EnsureWritable() {
   if (ec) {
     reason = ec.message();
   } else {
-    std::string probe = s.path + "/.orblify-write-test";
-    int err = WriteWholeFile(probe, "ok");
-    std::remove(probe.c_str());
-    if (err) reason = ErrnoText(err);
+    // A unique name, so a probe left by a killed run, or anything else at the old name, is
+    // never opened; RemoveLeftoverTemporaries clears such leftovers.
+    std::string probe = TempPathFor(s.path + "/" + kProbeName);
+    reason = WriteNewFile(probe, "ok");
+    if (reason.empty()) std::remove(probe.c_str());
   }
   if (!reason.empty()) {
     s.inMemory = true;
@@ -146,17 +197,63 @@ bool DataFolder::EnsureWritable() {
   return true;
 }
 
-std::optional<std::string> DataFolder::ReadAll(const std::string& path) {
+DataFolder::Lock DataFolder::LockForProcess() {
+  FolderState& s = State();
+  std::lock_guard lock(s.mutex);
+  if (s.inMemory) return Lock::NotLocked;
+  if (s.lockFd >= 0) return Lock::Held;
+  const std::string path = s.path + "/" + kLockName;
+  std::string reason;
+  int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0644, &reason);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    int err = errno;
+    ::close(fd);
+    fd = -1;
+    if (err == EWOULDBLOCK) return Lock::HeldByAnother;
+    reason = ErrnoText(err);
+  }
+  if (fd < 0) {
+    Log("storage: cannot lock " + path + " (" + reason + "), another copy of the game could overwrite this one's files");
+    return Lock::NotLocked;
+  }
+  s.lockFd = fd;
+  return Lock::Held;
+}
+
+int DataFolder::RemoveLeftoverTemporaries() {
+  std::vector<std::string> removed;
+  {
+    FolderState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.inMemory) return 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(s.path, ec), end; !ec && it != end; it.increment(ec)) {
+      // Regular files only: a link or a folder named like ours is left alone.
+      std::error_code statError;
+      if (!IsTemporaryName(it->path().filename().string()) ||
+          it->symlink_status(statError).type() != fs::file_type::regular)
+        continue;
+      if (fs::remove(it->path(), statError)) removed.push_back(it->path().string());
+    }
+  }
+  for (const std::string& path : removed) NotifyChanged(path);
+  return static_cast<int>(removed.size());
+}
+
+std::optional<std::string> DataFolder::ReadAll(const std::string& path, size_t maxBytes) {
   FolderState& s = State();
   {
     std::lock_guard lock(s.mutex);
     if (s.inMemory) {
       auto it = s.overlay.find(path);
-      if (it != s.overlay.end()) return it->second;
+      if (it != s.overlay.end()) {
+        if (!it->second || it->second->size() <= maxBytes) return it->second;
+        return it->second->substr(0, maxBytes + 1);
+      }
       if (s.path.empty()) return std::nullopt;
     }
   }
-  return ReadFromDisk(path);
+  return ReadFromDisk(path, maxBytes);
 }
 
 bool DataFolder::WriteAtomic(const std::string& path, std::string_view bytes) {
@@ -169,11 +266,11 @@ bool DataFolder::WriteAtomic(const std::string& path, std::string_view bytes) {
     }
   }
   std::string temp = TempPathFor(path);
-  int err = WriteWholeFile(temp, bytes);
-  if (!err && std::rename(temp.c_str(), path.c_str()) != 0) err = errno ? errno : EIO;
-  if (err) {
+  std::string reason = WriteNewFile(temp, bytes);
+  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0) reason = ErrnoText(errno ? errno : EIO);
+  if (!reason.empty()) {
     std::remove(temp.c_str());
-    Log("storage: could not write " + path + " (" + ErrnoText(err) + ")");
+    Log("storage: could not write " + path + " (" + reason + ")");
     return false;
   }
   SyncFolderOf(path);

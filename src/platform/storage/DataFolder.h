@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -18,19 +20,36 @@ class DataFolder {
   static const std::string& Path();
 
   /// Creates the folder when missing and checks that a file can be written in it; on failure
-  /// logs one line, switches to in-memory mode and returns false.
+  /// (a test file that is not a regular file included) logs one line, switches to in-memory
+  /// mode and returns false.
   static bool EnsureWritable();
   /// True while files live only in memory (no folder set, or EnsureWritable failed).
   static bool InMemory();
 
-  /// The whole content of the file at the full path `path`; nullopt when it is missing, is not a
-  /// regular file or cannot be read. In memory mode files of this run come from memory, others
-  /// from the disk (none at all while no folder is set).
-  static std::optional<std::string> ReadAll(const std::string& path);
-  /// Replaces the file with `bytes` through a temporary file in the same folder (write, flush,
-  /// fsync, rename), so a reader sees the old or the new content, never a mix. Returns false
-  /// and logs one line on failure, leaving the old file as it was. In memory mode the bytes are
-  /// kept for this run and the call returns true.
+  /// What LockForProcess found.
+  enum class Lock { Held, HeldByAnother, NotLocked };
+  /// Takes an advisory lock on the file ".orblify-lock" in the folder, held until the process
+  /// ends (or the path changes), so that a second copy of the game on the same folder can tell
+  /// and refuse to start. HeldByAnother when another process holds it. NotLocked in memory mode
+  /// (nothing is written, so nothing to guard) and, after one log line, when the lock file is
+  /// not a regular file or the system cannot lock; the run then goes on unguarded.
+  static Lock LockForProcess();
+  /// Removes the temporary files a killed run left in the folder ("NAME.tmp.PID.N", regular
+  /// files only) and returns how many. Call it only while holding the lock, so that no live
+  /// writer's temporary is taken away.
+  static int RemoveLeftoverTemporaries();
+
+  /// The content of the file at the full path `path`; nullopt when it is missing, is not a
+  /// regular file (a pipe is never opened for reading) or cannot be read. Reads at most
+  /// `maxBytes` + 1 bytes, so a caller with a size cap sees that a file is over it without
+  /// holding all of it. In memory mode files of this run come from memory, others from the
+  /// disk (none at all while no folder is set).
+  static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+  /// Replaces the file with `bytes` through a new temporary file in the same folder (write,
+  /// flush, fsync, rename), so a reader sees the old or the new content, never a mix. Returns
+  /// false and logs one line on failure, leaving the old file as it was. In memory mode the
+  /// bytes are kept for this run and the call returns true. Every file the game stores goes
+  /// through here.
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   /// True when a regular file exists at `path`.
   static bool Exists(const std::string& path);

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -28,6 +30,41 @@ namespace orb {
 namespace json_record {
 
 using Json = nlohmann::ordered_json;
+
+/// The deepest nesting of arrays and objects a stored file may have. Our records nest a level or
+/// two; deeper text is not ours, and building it could overflow the stack (a JSON value's copy
+/// recurses into its members).
+inline constexpr int kMaxDepth = 16;
+
+/// Counts nesting while the library parses without building anything, and stops the parse at
+/// the first level beyond kMaxDepth.
+class DepthLimit {
+ public:
+  bool null() { return true; }
+  bool boolean(bool) { return true; }
+  bool number_integer(Json::number_integer_t) { return true; }
+  bool number_unsigned(Json::number_unsigned_t) { return true; }
+  bool number_float(Json::number_float_t, const Json::string_t&) { return true; }
+  bool string(Json::string_t&) { return true; }
+  bool binary(Json::binary_t&) { return true; }
+  bool key(Json::string_t&) { return true; }
+  bool start_object(std::size_t) { return ++depth_ <= kMaxDepth; }
+  bool end_object() { return --depth_ >= 0; }
+  bool start_array(std::size_t) { return ++depth_ <= kMaxDepth; }
+  bool end_array() { return --depth_ >= 0; }
+  bool parse_error(std::size_t, const std::string&, const std::exception&) { return false; }
+
+ private:
+  int depth_ = 0;
+};
+
+/// `text` parsed as JSON; a discarded value when it is not JSON or nests deeper than
+/// kMaxDepth. Never throws, and never builds a deeper value than that.
+inline Json ParseBounded(std::string_view text) {
+  DepthLimit limit;
+  if (!Json::sax_parse(text.begin(), text.end(), &limit)) return Json(Json::value_t::discarded);
+  return Json::parse(text.begin(), text.end(), nullptr, false);
+}
 
 /// A type whose fields were declared with ORB_JSON_RECORD.
 template <class T>
@@ -73,6 +110,15 @@ void Read(const Json& in, T& value) {
   } else if constexpr (std::is_same_v<T, bool>) {
     if (in.is_boolean()) value = in.get<bool>();
   } else if constexpr (std::is_integral_v<T>) {
+    if (in.is_number_float()) {
+      // Another writer may store a whole number as 500.0; only an exact whole value in range
+      // counts.
+      double d = in.get<double>();
+      if (std::isfinite(d) && d == std::trunc(d) && d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          d < std::ldexp(1.0, std::numeric_limits<T>::digits))
+        value = static_cast<T>(d);
+      return;
+    }
     if (!in.is_number_integer()) return;
     if (in.is_number_unsigned()) {
       auto u = in.get<std::uint64_t>();
@@ -109,12 +155,13 @@ std::string ToJson(const T& record) {
 }
 
 /// A fresh T filled from `text`: unknown members are ignored; missing members and members of
-/// the wrong type or range keep the fresh value; empty, malformed or non-object text gives the
-/// fresh record. Never throws.
+/// the wrong type or range keep the fresh value (an integer field also takes a whole number
+/// written with a fraction, 500.0); empty, malformed, non-object text or text nested deeper
+/// than json_record::kMaxDepth gives the fresh record. Never throws.
 template <json_record::Record T>
 T FromJson(std::string_view text) {
   T record{};
-  json_record::Json root = json_record::Json::parse(text.data(), text.data() + text.size(), nullptr, false);
+  json_record::Json root = json_record::ParseBounded(text);
   json_record::Read(root, record);
   return record;
 }

@@ -25,6 +25,8 @@ struct PrefsState {
   std::mutex mutex;
   std::map<std::string, PlayerPrefs::Value> values;
   std::optional<std::string> loadedFrom;
+  // Changed since the file was last written.
+  bool dirty = false;
 };
 
 PrefsState& State() {
@@ -54,12 +56,13 @@ std::optional<float> ReadFloat(const Json& j) {
 // Loads the file into `s.values`; logs at most one line.
 void LoadLocked(PrefsState& s) {
   s.values.clear();
+  s.dirty = false;
   std::string path = PlayerPrefs::FilePath();
   s.loadedFrom = DataFolder::Path();
-  std::optional<std::string> text = DataFolder::ReadAll(path);
+  std::optional<std::string> text = DataFolder::ReadAll(path, kMaxFileBytes);
   if (!text) return;  // first launch: nothing stored yet
 
-  Json root = text->size() > kMaxFileBytes ? Json(Json::value_t::discarded) : Json::parse(*text, nullptr, false);
+  Json root = text->size() > kMaxFileBytes ? Json(Json::value_t::discarded) : json_record::ParseBounded(*text);
   auto ints = root.is_object() ? root.find("i") : root.end();
   auto floats = root.is_object() ? root.find("f") : root.end();
   if (!root.is_object() || ints == root.end() || floats == root.end() || !ints->is_object() ||
@@ -88,7 +91,8 @@ void EnsureLoadedLocked(PrefsState& s) {
   if (!s.loadedFrom || *s.loadedFrom != DataFolder::Path()) LoadLocked(s);
 }
 
-void SaveLocked(PrefsState& s) {
+void WriteLocked(PrefsState& s) {
+  s.dirty = false;
   Json ints = Json::object();
   Json floats = Json::object();
   for (auto& [key, value] : s.values) {
@@ -111,6 +115,7 @@ std::string PlayerPrefs::FilePath() { return DataFolder::Path() + "/" + kFileNam
 void PlayerPrefs::Load() {
   PrefsState& s = State();
   std::lock_guard lock(s.mutex);
+  if (s.dirty && s.loadedFrom && *s.loadedFrom == DataFolder::Path()) WriteLocked(s);
   LoadLocked(s);
 }
 
@@ -139,7 +144,7 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
   std::lock_guard lock(s.mutex);
   EnsureLoadedLocked(s);
   s.values[key] = value;
-  SaveLocked(s);
+  s.dirty = true;
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
@@ -147,7 +152,7 @@ void PlayerPrefs::SetFloat(const std::string& key, float value) {
   std::lock_guard lock(s.mutex);
   EnsureLoadedLocked(s);
   s.values[key] = std::isfinite(value) ? value : 0.f;
-  SaveLocked(s);
+  s.dirty = true;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
@@ -162,7 +167,14 @@ void PlayerPrefs::DeleteAll() {
   std::lock_guard lock(s.mutex);
   EnsureLoadedLocked(s);
   s.values.clear();
-  SaveLocked(s);
+  s.dirty = true;
+}
+
+void PlayerPrefs::Flush() {
+  PrefsState& s = State();
+  std::lock_guard lock(s.mutex);
+  // Only changes of the folder the values came from; a folder set since has dropped them.
+  if (s.dirty && s.loadedFrom && *s.loadedFrom == DataFolder::Path()) WriteLocked(s);
 }
 
 std::vector<std::pair<std::string, PlayerPrefs::Value>> PlayerPrefs::All() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <string>
 
@@ -33,6 +35,28 @@ TEST(LogTest, LinesReachTheRecentListAndTheFileWhichIsCappedAndRotated) {
   EXPECT_LE(fs::file_size(dir / "orblify.log"), static_cast<std::uintmax_t>(LogSink::kMaxFileBytes) + line.size() + 1);
   EXPECT_LE(fs::file_size(dir / "orblify.log.1"), static_cast<std::uintmax_t>(LogSink::kMaxFileBytes) + line.size() + 1);
   EXPECT_GT(fs::file_size(dir / "orblify.log.1"), static_cast<std::uintmax_t>(LogSink::kMaxFileBytes) / 2);
+}
+
+// A named pipe where the log file goes would block a plain open until something reads it:
+// start-up must go on at once, with one line about it and no file.
+TEST(LogTest, APipeWhereTheFileGoesIsNeverOpened) {
+  fs::path dir = fs::path(::testing::TempDir()) / "orb-log-pipe-test";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  ASSERT_EQ(mkfifo((dir / "orblify.log").c_str(), 0644), 0);
+  LogSink::SetEcho(false);
+  LogSink::TakeRecent();
+  LogSink::OpenFile(dir.string());
+  Log("after");
+  LogSink::CloseFile();
+  LogSink::SetEcho(true);
+  auto recent = LogSink::TakeRecent();
+  ASSERT_EQ(recent.size(), 2u);
+  EXPECT_EQ(recent[0].rfind("log: cannot open " + (dir / "orblify.log").string() + " (not a regular file)", 0), 0u)
+      << recent[0];
+  EXPECT_EQ(recent[1], "after");
+  EXPECT_TRUE(fs::is_fifo(dir / "orblify.log"));
+  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -119,6 +125,88 @@ TEST_F(DataFolderTest, UncreatableFolderSwitchesToMemoryForTheRun) {
   EXPECT_EQ(ReadDisk(blocker), "plain file");
   EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
   EXPECT_TRUE(LogLinesStartingWith("storage:").empty());  // memory writes log nothing more
+}
+
+TEST_F(DataFolderTest, ReadStopsOneByteOverTheCap) {
+  const std::string file = folder + "/big";
+  WriteDisk(file, std::string(100000, 'x'));
+  EXPECT_EQ(DataFolder::ReadAll(file, 10)->size(), 11u);
+  EXPECT_EQ(DataFolder::ReadAll(file, 100000)->size(), 100000u);
+  EXPECT_EQ(DataFolder::ReadAll(file)->size(), 100000u);
+}
+
+// Named pipes in the folder, at every name the game opens: none is ever opened (a plain open
+// waits for the pipe's other end for ever), a write replaces the pipe, and the folder still
+// passes its test.
+TEST_F(DataFolderTest, PipesAreNeverOpened) {
+  for (const char* name : {"JsonData.text", "prefs.json", ".orblify-write-test", ".orblify-lock"})
+    ASSERT_EQ(mkfifo((folder + "/" + name).c_str(), 0644), 0) << name;
+  const std::string file = folder + "/JsonData.text";
+  EXPECT_EQ(DataFolder::ReadAll(file), std::nullopt);
+  EXPECT_FALSE(DataFolder::Exists(file));
+  EXPECT_TRUE(DataFolder::EnsureWritable());
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::NotLocked);
+  auto lines = LogLinesStartingWith("storage: cannot lock");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+
+  ASSERT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":3}"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_EQ(DataFolder::ReadAll(file), "{\"BestScore\":3}");
+  EXPECT_TRUE(LogLinesStartingWith("storage:").empty());
+}
+
+// What a second process sees: flock locks belong to an open file, so another open of the lock
+// file in this process stands in for it.
+bool SomeoneElseCanLock(const std::string& lockFile) {
+  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool got = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+  ::close(fd);
+  return got;
+}
+
+TEST_F(DataFolderTest, TheLockIsHeldUntilTheFolderChanges) {
+  const std::string lockFile = folder + "/.orblify-lock";
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::Held);
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::Held) << "asking again keeps it";
+  EXPECT_FALSE(SomeoneElseCanLock(lockFile));
+  DataFolder::SetPath(root + "/other");
+  EXPECT_TRUE(SomeoneElseCanLock(lockFile));
+
+  // Held by another: this process is told so and holds nothing.
+  int other = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  DataFolder::SetPath(folder);
+  ASSERT_TRUE(DataFolder::EnsureWritable());
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::HeldByAnother);
+  ::close(other);
+  EXPECT_TRUE(SomeoneElseCanLock(lockFile));
+  EXPECT_TRUE(LogLinesStartingWith("storage:").empty());
+
+  DataFolder::SetPath(root + "/blocked/data");  // in memory: nothing to guard
+  WriteDisk(root + "/blocked", "file");
+  EXPECT_FALSE(DataFolder::EnsureWritable());
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::NotLocked);
+}
+
+TEST_F(DataFolderTest, LeftoverTemporariesAreRemovedAndNothingElse) {
+  const std::vector<std::string> leftovers = {"prefs.json.tmp.4242.0", "JsonData.text.tmp.1.17",
+                                              ".orblify-write-test.tmp.99.3"};
+  const std::vector<std::string> kept = {"JsonData.text", "prefs.json", "orblify.log", "notes.tmp.txt",
+                                         "x.tmp.12", "x.tmp.12.y", ".tmp.1.2", "x.tmp..2", "x.TMP.1.2"};
+  for (const auto& name : leftovers) WriteDisk(folder + "/" + name, "half");
+  for (const auto& name : kept) WriteDisk(folder + "/" + name, "keep");
+  std::filesystem::create_directory(folder + "/dir.tmp.1.2");
+  std::filesystem::create_symlink(folder + "/prefs.json", folder + "/link.tmp.1.2");
+
+  EXPECT_EQ(DataFolder::RemoveLeftoverTemporaries(), 3);
+  std::vector<std::string> want = kept;
+  want.push_back("dir.tmp.1.2");
+  want.push_back("link.tmp.1.2");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(Entries(folder), want);
 }
 
 TEST_F(DataFolderTest, WithoutAFolderNothingTouchesTheDisk) {

@@ -68,6 +68,12 @@ std::string Noise() {
   return s;
 }
 
+// `depth` nested arrays as the value of a member "x", before or after "BestScore":7.
+std::string Nested(int depth, bool beforeScore) {
+  std::string deep = std::string(depth, '[') + std::string(depth, ']');
+  return beforeScore ? "{\"x\":" + deep + ",\"BestScore\":7}" : "{\"BestScore\":7,\"x\":" + deep + "}";
+}
+
 class SaveDataFromJsonTest : public ::testing::TestWithParam<SaveDataCase> {};
 
 TEST_P(SaveDataFromJsonTest, LoadsOrKeepsTheFreshValue) {
@@ -92,6 +98,20 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveDataCase{"BelowInt32", R"({"BestScore":-2147483649})", 0},
                       SaveDataCase{"AboveUint64", R"({"BestScore":18446744073709551616})", 0},
                       SaveDataCase{"Fraction", R"({"BestScore":1.5})", 0},
+                      SaveDataCase{"WholeWithFraction", R"({"BestScore":500.0})", 500},
+                      SaveDataCase{"WholeWithExponent", R"({"BestScore":5e2})", 500},
+                      SaveDataCase{"NegativeWhole", R"({"BestScore":-3.0})", -3},
+                      SaveDataCase{"Int32MaxWithFraction", R"({"BestScore":2147483647.0})", 2147483647},
+                      SaveDataCase{"Int32MinWithFraction", R"({"BestScore":-2147483648.0})", -2147483647 - 1},
+                      SaveDataCase{"WholeAboveInt32", R"({"BestScore":2147483648.0})", 0},
+                      SaveDataCase{"WholeBelowInt32", R"({"BestScore":-2147483649.0})", 0},
+                      SaveDataCase{"TinyFraction", R"({"BestScore":500.0000001})", 0},
+                      SaveDataCase{"InfiniteExponent", R"({"BestScore":1e400})", 0},
+                      SaveDataCase{"NestedToTheLimit", Nested(json_record::kMaxDepth - 1, true), 7},
+                      SaveDataCase{"NestedPastTheLimit", Nested(json_record::kMaxDepth, true), 0},
+                      SaveDataCase{"DeepBeforeTheScore", Nested(100000, true), 0},
+                      SaveDataCase{"DeepAfterTheScore", Nested(100000, false), 0},
+                      SaveDataCase{"DeepAndUnclosed", "{\"BestScore\":7,\"x\":" + std::string(100000, '['), 0},
                       SaveDataCase{"Text", R"({"BestScore":"42"})", 0},
                       SaveDataCase{"Bool", R"({"BestScore":true})", 0},
                       SaveDataCase{"Null", R"({"BestScore":null})", 0},

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
+#include "platform/storage/JsonRecord.h"
 #include "platform/storage/PlayerPrefs.h"
 #include "platform/storage/StorageFixture.h"
 
@@ -14,19 +18,32 @@ namespace {
 using test::StorageFixture;
 using PlayerPrefsTest = StorageFixture;
 
-TEST_F(PlayerPrefsTest, EveryWriteLandsOnDiskAndSurvivesARelaunch) {
+TEST_F(PlayerPrefsTest, ChangesReachTheDiskAtFlushAndSurviveARelaunch) {
   const std::string file = PlayerPrefs::FilePath();
   EXPECT_EQ(file, folder + "/prefs.json");
 
   PlayerPrefs::SetInt("_PlayTimes", 3);
+  EXPECT_FALSE(std::filesystem::exists(file)) << "held until the flush";
+  PlayerPrefs::Flush();
   EXPECT_EQ(ReadDisk(file), R"({"i":{"_PlayTimes":3},"f":{}})");
-  PlayerPrefs::SetInt("_PlayTimes", 3);  // unchanged values are written too
   PlayerPrefs::SetInt("NEG", INT_MIN);
   PlayerPrefs::SetInt("MAX", INT_MAX);
   PlayerPrefs::SetFloat("AUDIO_VOLUME", 0.7f);
   PlayerPrefs::SetFloat("ONE", 1.f);
+  EXPECT_EQ(ReadDisk(file), R"({"i":{"_PlayTimes":3},"f":{}})");
+  PlayerPrefs::Flush();
   EXPECT_EQ(ReadDisk(file),
             R"({"i":{"MAX":2147483647,"NEG":-2147483648,"_PlayTimes":3},"f":{"AUDIO_VOLUME":0.7,"ONE":1.0}})");
+
+  // Nothing changed: the file is not replaced (a second name still sees the same file).
+  const std::string link = folder + "/link";
+  std::filesystem::create_hard_link(file, link);
+  PlayerPrefs::Flush();
+  EXPECT_TRUE(std::filesystem::equivalent(file, link));
+  PlayerPrefs::SetInt("_PlayTimes", 3);  // an unchanged value still counts as a change
+  PlayerPrefs::Flush();
+  EXPECT_FALSE(std::filesystem::equivalent(file, link));
+  std::filesystem::remove(link);
 
   PlayerPrefs::Load();  // a relaunch: memory dropped, values come from the file
   EXPECT_EQ(PlayerPrefs::GetInt("_PlayTimes"), 3);
@@ -40,6 +57,44 @@ TEST_F(PlayerPrefsTest, EveryWriteLandsOnDiskAndSurvivesARelaunch) {
                                     {"AUDIO_VOLUME", V(0.7f)}, {"MAX", V(INT_MAX)}, {"NEG", V(INT_MIN)},
                                     {"ONE", V(1.f)}, {"_PlayTimes", V(3)}}));
   EXPECT_TRUE(LogLinesStartingWith("prefs:").empty());
+}
+
+// The day-change rule stores four counters in one frame; the file is replaced once, at the
+// frame's end, and holds all four after it.
+class DayChange : public Behaviour {
+ public:
+  std::function<std::string()> readDisk;
+  std::string diskDuringUpdate;
+  void Update() override {
+    for (const char* key : {"M_WATCH_ADS_TIME", "INTER_REQUEST_TIME", "REWARD_REQUEST_TIME_NAME"})
+      PlayerPrefs::SetInt(key, 0);
+    PlayerPrefs::SetInt("NOW_TIME", 2024112);
+    diskDuringUpdate = readDisk();
+  }
+};
+
+TEST_F(PlayerPrefsTest, AFrameWritesItsChangesOnceAtItsEnd) {
+  const std::string file = PlayerPrefs::FilePath();
+  PlayerPrefs::SetInt("M_WATCH_ADS_TIME", 7);
+  PlayerPrefs::SetInt("NOW_TIME", 2024111);
+  PlayerPrefs::Flush();
+  const std::string before = ReadDisk(file);
+
+  Engine engine;
+  DayChange& change = engine.CreateObject("ads").AddComponent<DayChange>();
+  change.readDisk = [&] { return ReadDisk(file); };
+  engine.Frame(1.f / 60);
+  EXPECT_EQ(change.diskDuringUpdate, before) << "nothing written inside the frame";
+  EXPECT_EQ(ReadDisk(file),
+            R"({"i":{"INTER_REQUEST_TIME":0,"M_WATCH_ADS_TIME":0,"NOW_TIME":2024112,"REWARD_REQUEST_TIME_NAME":0},"f":{}})");
+
+  // A full-screen ad suspends the game, but its notifications still count: those changes are
+  // written by the suspended frame too.
+  engine.SetSuspended(true);
+  PlayerPrefs::SetInt("M_WATCH_ADS_TIME", 1);
+  engine.Frame(1.f / 60);
+  PlayerPrefs::Load();
+  EXPECT_EQ(PlayerPrefs::GetInt("M_WATCH_ADS_TIME"), 1);
 }
 
 TEST_F(PlayerPrefsTest, AbsentOrOtherKindReadsTheDefault) {
@@ -58,13 +113,14 @@ TEST_F(PlayerPrefsTest, AbsentOrOtherKindReadsTheDefault) {
 
   PlayerPrefs::DeleteAll();
   EXPECT_FALSE(PlayerPrefs::HasKey("X"));
-  PlayerPrefs::Load();
+  PlayerPrefs::Load();  // writes the deletion first
   EXPECT_FALSE(PlayerPrefs::HasKey("X"));
   EXPECT_EQ(ReadDisk(PlayerPrefs::FilePath()), R"({"i":{},"f":{}})");
 }
 
 TEST_F(PlayerPrefsTest, AnotherFolderHasItsOwnValues) {
   PlayerPrefs::SetInt("K", 1);
+  PlayerPrefs::Flush();
   const std::string first = folder;
   DataFolder::SetPath(root + "/other");
   ASSERT_TRUE(DataFolder::EnsureWritable());
@@ -72,6 +128,9 @@ TEST_F(PlayerPrefsTest, AnotherFolderHasItsOwnValues) {
   PlayerPrefs::SetInt("K", 2);
   DataFolder::SetPath(first);
   EXPECT_EQ(PlayerPrefs::GetInt("K"), 1);
+  PlayerPrefs::Flush();  // the other folder's unwritten change is dropped, never written here
+  EXPECT_EQ(ReadDisk(PlayerPrefs::FilePath()), R"({"i":{"K":1},"f":{}})");
+  EXPECT_FALSE(std::filesystem::exists(root + "/other/prefs.json"));
 }
 
 struct BadFileCase {
@@ -98,6 +157,19 @@ std::string BinaryNoise() {
   return s;
 }
 
+// A valid store padded with spaces to one byte over 1 MiB.
+std::string OverTheCap() {
+  std::string s = R"({"i":{"K":1,"GOOD":4},"f":{"V":1.0}})";
+  s.resize((1 << 20) + 1, ' ');
+  return s;
+}
+
+// "K" holds arrays nested `depth` deep (the store's own two levels come on top), before the
+// good key and "f" (whose one value has the wrong type).
+std::string DeeplyNested(int depth) {
+  return R"({"i":{"K":)" + std::string(depth, '[') + std::string(depth, ']') + R"(,"GOOD":4},"f":{"V":"x"}})";
+}
+
 class PrefsBadFileTest : public StorageFixture, public ::testing::WithParamInterface<BadFileCase> {};
 
 TEST_P(PrefsBadFileTest, GivesDefaultsOneLogLineAndIsReplacedByTheNextWrite) {
@@ -111,6 +183,7 @@ TEST_P(PrefsBadFileTest, GivesDefaultsOneLogLineAndIsReplacedByTheNextWrite) {
   EXPECT_NE(lines[0].find(PlayerPrefs::FilePath()), std::string::npos);
 
   PlayerPrefs::SetInt("NEW", 1);
+  PlayerPrefs::Flush();
   EXPECT_EQ(ReadDisk(PlayerPrefs::FilePath()), GetParam().goodKeySurvives ? R"({"i":{"GOOD":4,"NEW":1},"f":{}})"
                                                                           : R"({"i":{"NEW":1},"f":{}})");
   PlayerPrefs::Load();
@@ -130,7 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFileCase{"BinaryNoise", BinaryNoise(), false},
         BadFileCase{"ForeignRecord", R"({"BestScore":123})", false},
         BadFileCase{"TopLevelArray", R"([{"i":{"K":1},"f":{}}])", false},
-        BadFileCase{"TenMegabytes", TenMegabyteFile(), false}),
+        BadFileCase{"TenMegabytes", TenMegabyteFile(), false},
+        BadFileCase{"OneByteOverTheCap", OverTheCap(), false},
+        BadFileCase{"DeeplyNested", DeeplyNested(100000), false},
+        BadFileCase{"NestedPastTheLimit", DeeplyNested(json_record::kMaxDepth - 1), false},
+        BadFileCase{"NestedValueWithinTheLimit", DeeplyNested(json_record::kMaxDepth - 2), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

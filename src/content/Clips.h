@@ -18,7 +18,8 @@ struct NamedClip {
 /// The game's sounds, synthesised from fixed parameters: the same samples on every run.
 class Clips {
  public:
-  /// "BGM": a calm major-key loop of 12 s (pads, bass, plucked melody) that repeats seamlessly.
+  /// "BGM": a calm major-key piece of a minute (pads, bass, soft percussion, plucked and bell
+  /// tunes; five sections, one a quiet break) that repeats seamlessly; made in steps as it plays.
   static std::shared_ptr<AudioClip> MakeBgm();
   /// "BUTTON_CLICK": a soft pop of 60 ms.
   static std::shared_ptr<AudioClip> MakeButtonClick();

@@ -1,5 +1,6 @@
 target_sources(orb_content PRIVATE
   content/Clips.cpp
+  content/Music.cpp
   content/Curtain.cpp
   content/FirstScene.cpp
   content/Glyphs.cpp

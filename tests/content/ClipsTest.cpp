@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,13 @@ double ShareAbove(const std::vector<float>& s, double hz) {
   return total > 0 ? above / total : 0;
 }
 
+/// The clip's samples as floats (the left channel of a stereo clip; the game's are mono at heart).
+std::vector<float> Samples(const AudioClip& clip) {
+  std::vector<float> s(clip.frameCount());
+  for (std::size_t i = 0; i < s.size(); ++i) s[i] = clip.Sample(i);
+  return s;
+}
+
 double Peak(const std::vector<float>& s) {
   float p = 0;
   for (float v : s) p = std::max(p, std::fabs(v));
@@ -73,7 +81,7 @@ double Rms(const std::vector<float>& s, std::size_t from = 0, std::size_t to = S
 // level in the range the game's clips share (peak about -6 dBFS, loudness -25 to -18 dBFS RMS).
 TEST(ClipsTest, EveryClipHasHalfItsEnergyAboveThreeHundredHertzAtTheGamesLevels) {
   for (const NamedClip& c : Clips::MakeGameClips()) {
-    const std::vector<float>& s = c.clip->monoSamples();
+    const std::vector<float> s = Samples(*c.clip);
     ASSERT_FALSE(s.empty()) << c.name;
     EXPECT_GE(ShareAbove(s, 300), 0.5) << c.name;
     EXPECT_GE(Db(Peak(s)), -7.5) << c.name;
@@ -85,8 +93,7 @@ TEST(ClipsTest, EveryClipHasHalfItsEnergyAboveThreeHundredHertzAtTheGamesLevels)
 
 // The landing keeps its character: a soft, short thud, not a click or a ring.
 TEST(ClipsTest, TheLandingIsASoftShortThud) {
-  const auto clip = Clips::MakeFruitDown();
-  const std::vector<float>& s = clip->monoSamples();
+  const std::vector<float> s = Samples(*Clips::MakeFruitDown());
   EXPECT_LE(ShareAbove(s, 2000), 0.01) << "soft: next to nothing bright";
   EXPECT_GE(1 - ShareAbove(s, 600), 0.8) << "a thud: most of it low in the mids";
   double energy = 0, early = 0;
@@ -96,6 +103,83 @@ TEST(ClipsTest, TheLandingIsASoftShortThud) {
   }
   EXPECT_GE(early / energy, 0.9) << "short: nearly all of it in the first 40 ms";
   EXPECT_EQ(s.back(), 0.f);
+}
+
+// The music, made once for the suite (a minute of synthesis).
+class MusicTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    clip_ = Clips::MakeBgm();
+    samples_ = Samples(*clip_);
+  }
+  static void TearDownTestSuite() {
+    clip_.reset();
+    samples_ = {};
+  }
+  static const std::vector<float>& s() { return samples_; }
+  static inline std::shared_ptr<AudioClip> clip_;
+  static inline std::vector<float> samples_;
+};
+
+TEST_F(MusicTest, LastsAtLeastFortyEightSecondsAndNoLagBeforeItsEndRepeatsIt) {
+  EXPECT_GE(clip_->length(), 48.f);
+  // Circular correlation at every multiple of 0.75 s (a beat at 80 a minute, and every bar and
+  // section length the music might repeat at), on the music averaged down to 11 kHz: a piece that
+  // repeats a shorter loop correlates near 1 at that loop's length.
+  constexpr std::size_t kDown = 4;
+  std::vector<double> x(s().size() / kDown);
+  for (std::size_t i = 0; i < x.size(); ++i)
+    for (std::size_t k = 0; k < kDown; ++k) x[i] += s()[i * kDown + k];
+  double self = 0;
+  for (double v : x) self += v * v;
+  ASSERT_GT(self, 0);
+  const double step = 0.75 * kRate / kDown;
+  double highest = 0;
+  for (int k = 1; (k + 1) * step <= double(x.size()); ++k) {
+    const std::size_t lag = static_cast<std::size_t>(std::lround(k * step));
+    double c = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) c += x[i] * x[(i + lag) % x.size()];
+    highest = std::max(highest, c / self);
+  }
+  EXPECT_LT(highest, 0.8);
+}
+
+TEST_F(MusicTest, HasAQuietBreak) {
+  // RMS of every 6 s stretch (two bars), 1.5 s apart.
+  const std::size_t window = std::size_t(6 * kRate), hop = std::size_t(1.5 * kRate);
+  double quietest = 1e9, loudest = -1e9;
+  for (std::size_t from = 0; from + window <= s().size(); from += hop) {
+    const double db = Db(Rms(s(), from, from + window));
+    quietest = std::min(quietest, db);
+    loudest = std::max(loudest, db);
+  }
+  EXPECT_LE(quietest, loudest - 4) << "quietest " << quietest << " dB, loudest " << loudest << " dB";
+}
+
+TEST_F(MusicTest, IsSeamlessAtTheLoopPoint) {
+  // Across the wrap the music moves like it does on either side of it: a tape whose tails were
+  // cut at its end, or that started without them, would jump there.
+  const std::vector<float>& x = s();
+  ASSERT_GT(x.size(), 1000u);
+  const std::size_t n = x.size(), span = std::size_t(0.005 * kRate);
+  double before = 0, after = 0;  // the 5 ms that lead into the wrap, and the 5 ms after it
+  for (std::size_t i = 1; i < span; ++i) {
+    before += std::pow(x[n - i] - x[n - i - 1], 2);
+    after += std::pow(x[i] - x[i - 1], 2);
+  }
+  const double typicalStep = std::sqrt(std::min(before, after) / double(span - 1));
+  EXPECT_GT(std::fabs(x[n - 1]) + std::fabs(x[0]), 0.001) << "sound runs through the seam, not a fade to silence";
+  EXPECT_LE(std::fabs(x[0] - x[n - 1]), 3 * typicalStep + 1e-4) << "typical step " << typicalStep;
+}
+
+TEST_F(MusicTest, IsTheSameEveryTimeHoweverItsMakingIsSpread) {
+  auto again = Clips::MakeBgm();
+  EXPECT_FALSE(again->made());
+  EXPECT_EQ(again->frameCount(), clip_->frameCount());
+  int calls = 0;
+  while (!again->MakeFor(0)) ++calls;
+  EXPECT_GE(calls, 20) << "made in pieces";
+  EXPECT_TRUE(again->stereoSamples() == clip_->stereoSamples());
 }
 
 }  // namespace

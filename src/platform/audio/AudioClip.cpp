@@ -4,6 +4,8 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cassert>
+#include <chrono>
 
 #include "platform/audio/internal/MixerDevice.h"
 #include "platform/core/Log.h"
@@ -11,14 +13,6 @@
 namespace orb {
 
 namespace {
-
-/// A sample in [-1, 1] (clamped) as 16 bits, rounded to nearest; plain arithmetic, so the
-/// conversion loop vectorises.
-inline std::int16_t ToS16(float v) {
-  v = v < -1.f ? -1.f : (v > 1.f ? 1.f : v);
-  const float scaled = v * 32767.f;
-  return static_cast<std::int16_t>(scaled + (scaled < 0 ? -0.5f : 0.5f));
-}
 
 /// The clip as interleaved 16-bit stereo at 44100 Hz, with `spare` times its size reserved for
 /// a format conversion that grows the data.
@@ -31,7 +25,7 @@ std::vector<std::int16_t> StereoFrames(const AudioClip& clip, int spare) {
   } else {
     const float* in = clip.monoSamples().data();
     std::int16_t* out = frames.data();
-    for (std::size_t i = 0; i < clip.frameCount(); ++i) out[2 * i] = out[2 * i + 1] = ToS16(in[i]);
+    for (std::size_t i = 0; i < clip.frameCount(); ++i) out[2 * i] = out[2 * i + 1] = AudioClip::ToPcm16(in[i]);
   }
   return frames;
 }
@@ -47,12 +41,40 @@ std::shared_ptr<AudioClip> AudioClip::FromStereo16(std::string name, std::vector
   return std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, std::move(interleaved));
 }
 
+std::shared_ptr<AudioClip> AudioClip::MadeInSteps(std::string name, std::size_t frames, MakingStep step) {
+  auto clip = FromStereo16(std::move(name), {});
+  clip->plannedFrames_ = frames;
+  clip->making_ = std::move(step);
+  return clip;
+}
+
 AudioClip::AudioClip(std::string name, std::vector<float> mono, std::vector<std::int16_t> stereo)
     : name_(std::move(name)), mono_(std::move(mono)), stereo_(std::move(stereo)) {}
 
 AudioClip::~AudioClip() { FreeChunk(); }
 
+void AudioClip::MakeStep() const {
+  if (!making_ || !making_(stereo_)) return;
+  making_ = nullptr;
+  assert(stereo_.size() == 2 * plannedFrames_ && "a clip made in steps keeps the length it promised");
+  stereo_.resize(2 * plannedFrames_, 0);
+}
+
+void AudioClip::Finish() const {
+  while (making_) MakeStep();
+}
+
+bool AudioClip::MakeFor(double budgetSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  do {
+    MakeStep();
+  } while (making_ && std::chrono::duration<double>(Clock::now() - start).count() < budgetSeconds);
+  return made();
+}
+
 float AudioClip::Sample(std::size_t frame, int channel) const {
+  Finish();
   if (frame >= frameCount()) return 0;
   if (channels() == 1) return std::clamp(mono_[frame], -1.f, 1.f);
   int c = channel == 1 ? 1 : 0;
@@ -69,6 +91,7 @@ void AudioClip::FreeChunk() {
 
 Mix_Chunk* AudioClip::Chunk(int generation) {
   if (!audio::MixerDevice::IsOpen() || frameCount() == 0) return nullptr;
+  Finish();
   if (chunkGeneration_ == generation && (chunk_ || chunkFailed_)) return chunk_;
   FreeChunk();
   chunkGeneration_ = generation;
@@ -83,8 +106,17 @@ Mix_Chunk* AudioClip::Chunk(int generation) {
     chunkFailed_ = true;
     return nullptr;
   }
-  deviceSamples_ = StereoFrames(*this, converted ? cvt.len_mult : 1);
   std::size_t bytes = 4 * frameCount();
+  if (!converted && channels() == 2) {
+    // Already the device's format: the chunk plays the clip's own frames, which never change.
+    chunk_ = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stereo_.data()), static_cast<Uint32>(bytes));
+    if (!chunk_) {
+      Log("audio: clip \"" + name_ + "\" cannot be loaded: " + Mix_GetError());
+      chunkFailed_ = true;
+    }
+    return chunk_;
+  }
+  deviceSamples_ = StereoFrames(*this, converted ? cvt.len_mult : 1);
   if (converted) {
     // The device settled on another format; QuickLoad wants the device's own, so convert once.
     cvt.len = static_cast<int>(bytes);

@@ -40,6 +40,7 @@ void AudioSource::Unregister() {
   system_ = nullptr;
   channel_ = -1;
   playing_ = false;
+  waitingForClip_ = false;
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
@@ -58,6 +59,7 @@ void AudioSource::ApplyVolume() {
 
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
+  if (waitingForClip_) return true;
   if (channel_ >= 0) return Mix_Playing(channel_) != 0;
   if (!system_) return false;
   return loopingPlay_ || system_->engine().unscaledTime() - playStartTime_ < playLength_;
@@ -70,11 +72,19 @@ void AudioSource::Play() {
   loopingPlay_ = loop;
   playStartTime_ = system_->engine().unscaledTime();
   playLength_ = clip_->length();
-  if (channel_ < 0) {
-    playing_ = true;  // silent: timed by the engine's clock
+  playing_ = true;
+  if (channel_ < 0) return;  // silent: timed by the engine's clock
+  if (!clip_->made()) {
+    waitingForClip_ = true;  // the audio system makes it over the next frames, then starts it
     return;
   }
-  Mix_Chunk* chunk = clip_->Chunk(audio::MixerDevice::Generation());
+  StartOnChannel();
+}
+
+void AudioSource::StartOnChannel() {
+  waitingForClip_ = false;
+  playing_ = false;
+  Mix_Chunk* chunk = clip_ ? clip_->Chunk(audio::MixerDevice::Generation()) : nullptr;
   if (!chunk) return;
   ApplyVolume();
   if (Mix_PlayChannel(channel_, chunk, loopingPlay_ ? -1 : 0) < 0) {
@@ -87,8 +97,9 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
-  if (playing_ && channel_ >= 0) Mix_HaltChannel(channel_);
+  if (playing_ && !waitingForClip_ && channel_ >= 0) Mix_HaltChannel(channel_);
   playing_ = false;
+  waitingForClip_ = false;
 }
 
 }  // namespace orb

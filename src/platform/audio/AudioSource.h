@@ -28,7 +28,8 @@ class AudioSource : public Component {
   /// sources count the clip's length in the engine's unscaled time, advanced by Engine::Frame.
   bool isPlaying() const;
   /// Starts the clip from its beginning, also when it is already playing; with no clip (or an
-  /// empty one) nothing plays and isPlaying() stays false.
+  /// empty one) nothing plays and isPlaying() stays false. A clip still being made starts on
+  /// the device once it is made (counting as playing meanwhile); silent sources never wait.
   void Play();
   /// Ends the sound at once; harmless when nothing plays.
   void Stop();
@@ -52,12 +53,15 @@ class AudioSource : public Component {
   bool EnsureRegistered();
   void Unregister();
   void ApplyVolume();
+  /// Hands the clip to the mixer channel; clears the playing flag when that fails.
+  void StartOnChannel();
 
   AudioSystem* system_ = nullptr;
   int channel_ = -1;
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1;
   bool playing_ = false;         // Play() ran and Stop() did not since
+  bool waitingForClip_ = false;  // played while the clip was still being made; the system starts it
   bool loopingPlay_ = false;     // the loop flag as Play() read it
   double playStartTime_ = 0;     // unscaled engine time of the last Play(), for silent timing
   float playLength_ = 0;         // the clip's length at the last Play()

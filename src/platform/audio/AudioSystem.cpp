@@ -1,7 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <chrono>
 
+#include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/internal/MixerDevice.h"
 
@@ -19,6 +21,7 @@ AudioSystem::~AudioSystem() {
     source->channel_ = -1;
     source->system_ = nullptr;
     source->playing_ = false;
+    source->waitingForClip_ = false;
   }
   sources_.clear();
   if (state_ == State::Device) audio::MixerDevice::Release();
@@ -41,6 +44,24 @@ bool AudioSystem::EnsureDevice() {
     state_ = State::Silent;
   }
   return state_ == State::Device;
+}
+
+void AudioSystem::BeginFrame() {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  bool stepped = false;
+  // Index loop: starting a source calls into the mixer only, never adds or removes sources.
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    AudioSource& source = *sources_[i];
+    if (!source.waitingForClip_) continue;
+    if (!source.clip_->made()) {
+      const double left = makingBudget_ - std::chrono::duration<double>(Clock::now() - start).count();
+      if (stepped && left <= 0) continue;
+      source.clip_->MakeFor(std::max(left, 0.0));
+      stepped = true;
+    }
+    if (source.clip_->made()) source.StartOnChannel();
+  }
 }
 
 void AudioSystem::Register(AudioSource& source) {

@@ -37,6 +37,15 @@ class AudioSystem : public EngineSystem {
   /// The engine whose unscaled time the silent sources count.
   Engine& engine() const { return engine_; }
 
+  /// Default wall time per frame given to making the clips that sources wait for (see
+  /// AudioClip::MadeInSteps); a step that has begun still ends, so a frame may take one step more.
+  static constexpr double kMakingSecondsPerFrame = 0.002;
+  /// Sets that time; 0 makes one step a frame.
+  void SetMakingBudget(double secondsPerFrame) { makingBudget_ = secondsPerFrame; }
+  /// Frame start: makes the clips that sources wait for, at least one step a frame while one
+  /// waits, and starts each waiting source once its clip is made.
+  void BeginFrame() override;
+
  private:
   friend class AudioSource;
   enum class State { Unused, Device, Silent };
@@ -48,6 +57,7 @@ class AudioSystem : public EngineSystem {
 
   Engine& engine_;
   State state_ = State::Unused;
+  double makingBudget_ = kMakingSecondsPerFrame;
   std::vector<AudioSource*> sources_;
 };
 

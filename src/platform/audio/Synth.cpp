@@ -338,8 +338,8 @@ void Synth::Mix(const Synth& other, float gain, float startSeconds) {
   }
 }
 
-template <class Step>
-void Synth::RunAround(float settleSeconds, Step step) {
+template <class SampleFn>
+void Synth::RunAround(float settleSeconds, SampleFn step) {
   const std::size_t n = tape_.size();
   if (loop_ && n > 0) {
     // Warm up on the samples that lead into the start, around the loop as often as needed.
@@ -450,6 +450,39 @@ float Synth::Mean() const {
 std::shared_ptr<AudioClip> Synth::ToClip(std::string name) && {
   for (float& v : tape_) v = std::clamp(v, -1.f, 1.f);
   return AudioClip::FromMono(std::move(name), std::move(tape_));
+}
+
+std::shared_ptr<AudioClip> Synth::MakeInSteps(std::string name, float seconds, bool loop, std::vector<Step> steps) {
+  // Ten seconds a slice: 1.7 MB of tape or frames, about a millisecond of page faults.
+  constexpr std::size_t kSlice = 10 * kSampleRate;
+  struct Work {
+    Synth tape;
+    std::size_t frames;
+    std::vector<Step> steps;
+    std::size_t nextStep = 0;
+  };
+  const std::size_t frames = static_cast<std::size_t>(Samples(seconds));
+  auto work = std::make_shared<Work>(Work{Synth(0, loop), frames, std::move(steps)});
+  return AudioClip::MadeInSteps(std::move(name), frames, [work](std::vector<std::int16_t>& out) {
+    std::vector<float>& tape = work->tape.tape_;
+    if (tape.size() < work->frames) {
+      if (tape.empty()) tape.reserve(work->frames);
+      tape.resize(std::min(work->frames, tape.size() + kSlice), 0.f);
+      return false;
+    }
+    if (work->nextStep < work->steps.size()) {
+      work->steps[work->nextStep++](work->tape);
+      return false;
+    }
+    if (out.empty()) out.reserve(2 * work->frames);
+    const std::size_t from = out.size() / 2, to = std::min(work->frames, from + kSlice);
+    out.resize(2 * to);
+    for (std::size_t i = from; i < to; ++i) out[2 * i] = out[2 * i + 1] = AudioClip::ToPcm16(tape[i]);
+    if (to < work->frames) return false;
+    work->tape = Synth(0, false);  // the tape's memory goes back at once
+    work->steps.clear();
+    return true;
+  });
 }
 
 }  // namespace orb

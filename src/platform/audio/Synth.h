@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -131,12 +132,21 @@ class Synth {
   /// is made on a tape that is done with: `std::move(tape).ToClip("name")`.
   std::shared_ptr<AudioClip> ToClip(std::string name) &&;
 
+  /// A piece of work on a tape: one voice of one passage, a filter, the final levelling.
+  using Step = std::function<void(Synth&)>;
+  /// A clip of a tape of `seconds` (looping or not) once `steps` have run on it in order: the
+  /// tape's samples as ToClip would give them, as 16-bit stereo frames. It is made a piece per
+  /// making call (AudioClip::MadeInSteps): the silent tape is laid out a slice at a time, then
+  /// one step runs per call, then the samples are converted a slice at a time, so that no call
+  /// touches more than a few megabytes of fresh memory. Keep each step to about a millisecond.
+  static std::shared_ptr<AudioClip> MakeInSteps(std::string name, float seconds, bool loop, std::vector<Step> steps);
+
  private:
   /// Runs `step` over every sample in order. On a looping tape the `settleSeconds` that lead
   /// into the start (around the loop as often as needed) run first to warm the filter's state
   /// up, so the seam sees the state the tape's end leaves.
-  template <class Step>
-  void RunAround(float settleSeconds, Step step);
+  template <class SampleFn>
+  void RunAround(float settleSeconds, SampleFn step);
 
   std::vector<float> tape_;
   bool loop_ = false;

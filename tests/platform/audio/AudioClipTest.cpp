@@ -47,6 +47,38 @@ TEST(AudioClipTest, MonoAndStereoClipsReportLengthChannelsAndClampedSamples) {
   EXPECT_FLOAT_EQ(stereo->Sample(1, 1), -1.f);
 }
 
+TEST(AudioClipTest, AClipMadeInStepsKnowsItsLengthAtOnceAndIsMadeAPiecePerStep) {
+  // Three steps, the last of which hands over three stereo frames.
+  auto Counted = [](int& calls) {
+    return AudioClip::MadeInSteps("slow", 3, [&calls](std::vector<std::int16_t>& out) {
+      if (++calls < 3) return false;
+      out = {100, 100, -200, -200, 16384, 16384};
+      return true;
+    });
+  };
+  int calls = 0;
+  auto clip = Counted(calls);
+  EXPECT_FALSE(clip->made());
+  EXPECT_EQ(clip->frameCount(), 3u);
+  EXPECT_EQ(clip->channels(), 2);
+  EXPECT_EQ(calls, 0) << "made only when asked";
+  for (int step = 1; step <= 3; ++step) {
+    EXPECT_EQ(clip->MakeFor(0), step == 3);
+    EXPECT_EQ(calls, step);
+  }
+  EXPECT_TRUE(clip->MakeFor(0));
+  EXPECT_EQ(calls, 3) << "a made clip runs no more steps";
+  EXPECT_FLOAT_EQ(clip->Sample(2, 1), 0.5f);
+
+  int otherCalls = 0;
+  auto other = Counted(otherCalls);
+  EXPECT_FLOAT_EQ(other->Sample(1, 0), -200.f / 32768) << "reading finishes the making";
+  EXPECT_EQ(otherCalls, 3);
+  int bigBudgetCalls = 0;
+  EXPECT_TRUE(Counted(bigBudgetCalls)->MakeFor(10));
+  EXPECT_EQ(bigBudgetCalls, 3);
+}
+
 TEST(AudioClipTest, WavBytesCarryTheFormatAndTheSamples) {
   struct Case {
     std::shared_ptr<AudioClip> clip;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL_mixer.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -63,6 +65,23 @@ TEST_F(SilentSourceTest, PlaysForTheClipsLengthInUnscaledTimeWithoutADevice) {
   EXPECT_TRUE(s.isPlaying());
   Frames(2);
   EXPECT_FALSE(s.isPlaying());
+}
+
+TEST_F(SilentSourceTest, AClipStillBeingMadeIsTimedByItsLengthAndNotMade) {
+  int calls = 0;
+  auto slow = AudioClip::MadeInSteps("slow", AudioClip::kSampleRate / 5, [&calls](std::vector<std::int16_t>&) {
+    ++calls;
+    return false;
+  });
+  AudioSource& s = Source();
+  s.SetClip(slow);
+  s.Play();
+  EXPECT_TRUE(s.isPlaying());
+  Frames(11);
+  EXPECT_TRUE(s.isPlaying());
+  Frames(2);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(calls, 0) << "nothing hears it, so nothing makes it";
 }
 
 TEST_F(SilentSourceTest, PlayOnAPlayingSourceStartsTheClipAgain) {
@@ -205,6 +224,46 @@ TEST_F(DeviceSourceTest, ChannelsGrowPastTheMixersDefaultAndAreReusedAfterADestr
   AudioSource& next = Source("next");
   EXPECT_EQ(next.channel(), freed);
   EXPECT_FALSE(next.isPlaying());  // the destroyed source's sound ended with it
+}
+
+TEST_F(DeviceSourceTest, AClipStillBeingMadeStartsOnceMadeAndAStopMeanwhileCancelsIt) {
+  // Clips of four making steps; a budget of 0 gives them one step a frame.
+  auto Slow = [](int& calls) {
+    return AudioClip::MadeInSteps("slow", 5 * AudioClip::kSampleRate, [&calls](std::vector<std::int16_t>& out) {
+      if (++calls < 4) return false;
+      out.assign(10 * AudioClip::kSampleRate, 1000);
+      return true;
+    });
+  };
+  audio().SetMakingBudget(0);
+  int calls = 0;
+  AudioSource& music = Source("music");
+  music.SetClip(Slow(calls));
+  music.loop = true;
+  music.Play();
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(Mix_Playing(music.channel()), 0);
+  EXPECT_EQ(calls, 0);
+  Frames(3);
+  EXPECT_EQ(calls, 3);
+  EXPECT_TRUE(music.isPlaying());
+  EXPECT_EQ(Mix_Playing(music.channel()), 0) << "not made yet";
+  Frames(1);
+  EXPECT_TRUE(music.clip()->made());
+  EXPECT_EQ(Mix_Playing(music.channel()), 1) << "started in the frame it was made";
+  EXPECT_TRUE(music.isPlaying());
+
+  int otherCalls = 0;
+  AudioSource& cancelled = Source("cancelled");
+  cancelled.SetClip(Slow(otherCalls));
+  cancelled.Play();
+  Frames(1);
+  cancelled.Stop();
+  EXPECT_FALSE(cancelled.isPlaying());
+  Frames(5);
+  EXPECT_EQ(otherCalls, 1) << "nothing waits for it any more";
+  EXPECT_EQ(Mix_Playing(cancelled.channel()), 0);
+  EXPECT_FALSE(cancelled.isPlaying());
 }
 
 TEST_F(DeviceSourceTest, TwoEnginesShareTheDeviceAndTheLastOneClosesIt) {

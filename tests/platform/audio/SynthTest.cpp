@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -250,6 +252,39 @@ TEST(SynthTest, LevelsAndTheClipOfATape) {
   ASSERT_EQ(clip->frameCount(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i)
     ASSERT_EQ(clip->monoSamples()[i], std::clamp(expected[i], -1.f, 1.f));
+}
+
+TEST(SynthTest, AClipMadeInStepsHoldsTheSamplesOfTheSameStepsRunAtOnce) {
+  // 25 s: more than one slice of tape and of frames; tones across the seam, a filter, an echo,
+  // and a gain past full scale, so clamping shows.
+  Synth::Tone t = Held(Wave::Square, 220, 0.4f);
+  t.lowPassHz = 2000;
+  const std::vector<Synth::Step> steps = {
+      [t](Synth& s) { s.AddTone(t, 24.8f); },
+      [t](Synth& s) { s.AddNotes(t, {{0, 1, 60}, {0, 1, 64}, {20, 2, 67, 0.5f}}, 60, 3); },
+      [](Synth& s) { s.LowPass(3000); },
+      [](Synth& s) { s.Echo(0.4f, 0.5f, 0.5f); },
+      [](Synth& s) { s.Gain(2.5f); },
+  };
+  Synth once(25, true);
+  for (const Synth::Step& step : steps) step(once);
+  const auto expected = std::move(once).ToClip("at once");
+
+  const auto stepped = Synth::MakeInSteps("in steps", 25, true, steps);
+  EXPECT_EQ(stepped->frameCount(), expected->frameCount());
+  int calls = 1;
+  while (!stepped->MakeFor(0)) ++calls;
+  EXPECT_GT(calls, static_cast<int>(steps.size()) + 2) << "the tape and the frames come in slices too";
+  const std::vector<std::int16_t>& frames = stepped->stereoSamples();
+  ASSERT_EQ(frames.size(), 2 * expected->frameCount());
+  int clamped = 0;
+  for (std::size_t i = 0; i < expected->frameCount(); ++i) {
+    const std::int16_t want = AudioClip::ToPcm16(expected->monoSamples()[i]);
+    ASSERT_EQ(frames[2 * i], want) << "frame " << i;
+    ASSERT_EQ(frames[2 * i + 1], want) << "frame " << i;
+    clamped += std::abs(want) == 32767;
+  }
+  EXPECT_GT(clamped, 0);
 }
 
 }  // namespace

@@ -37,7 +37,10 @@ bool TryOpen(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples) != 0) {
+  // No changes allowed: SDL converts to the hardware's rate in its callback, a buffer at a time,
+  // so clips play as made; a browser's 48 kHz context would otherwise have the first play of the
+  // minute of music resample all of it in one frame.
+  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

@@ -176,7 +176,7 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
       for (int level = 0; level < Skins::kLevels; ++level)
         gm.item_body_2D.push_back(MakeItemBody2D(level, bursts[static_cast<size_t>(level)]));
   }
-  WallTemplates walls2D = MakeWalls2D(), walls3D = MakeWalls3D();
+  WallTemplates walls2D = MakeWalls(false), walls3D = MakeWalls(true);
   gm.Wall_L_2D = walls2D.left;
   gm.Wall_R_2D = walls2D.right;
   gm.Wall_D_2D = walls2D.floor;

@@ -1,12 +1,12 @@
 #include "content/MainGameScreens.h"
 
 #include "content/Curtain.h"
-#include "content/Paint.h"
+#include "content/Icons.h"
 #include "content/UiBuild.h"
+#include "content/WidgetEffects.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Color.h"
 #include "platform/render/ParticleBurst.h"
-#include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -17,7 +17,6 @@
 #include "screens/UIManager.h"
 #include "services/Save.h"
 
-#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -25,8 +24,6 @@
 namespace orb {
 namespace {
 
-using paint::Over;
-using paint::Smooth;
 using ui_build::AddLabel;
 using ui_build::CardLine;
 using ui_build::Element;
@@ -58,114 +55,6 @@ const Color kTextShadow{0, 0, 0, 0.35f};
 
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
 constexpr float kSparkDepth = 7;
-
-// ---------------------------------------------------------------- helpers of the screen
-
-// Keeps a UI element's object at the world point behind the element's centre, so particle
-// bursts carried by the element are drawn around it.
-class FollowElementInWorld : public Behaviour {
- public:
-  void Start() override { Follow(); }
-  void Update() override { Follow(); }
-
- private:
-  void Follow() {
-    auto* rect = gameObject().GetComponent<RectTransform>();
-    Camera* camera = Camera::main(gameObject().engine());
-    if (!rect || !camera) return;
-    Vec2 c = rect->ScreenRect().Center();
-    float h = static_cast<float>(gameObject().engine().screenHeight());
-    transform().SetPosition(camera->ScreenToWorldPoint({c.x, h - c.y, kSparkDepth}));
-  }
-};
-
-// Replays the bursts on and below its object a moment after they end, while it is shown.
-class SparkleLoop : public Behaviour {
- public:
-  float pause = 0.2f;
-
-  void Update() override {
-    auto bursts = gameObject().GetComponentsInChildren<ParticleBurst>(false);
-    for (ParticleBurst* b : bursts)
-      if (b->isPlaying()) {
-        idle_ = 0;
-        return;
-      }
-    idle_ += gameObject().engine().deltaTime();
-    if (idle_ < pause) return;
-    idle_ = 0;
-    for (ParticleBurst* b : bursts) b->Play();
-  }
-
- private:
-  float idle_ = 0;
-};
-
-// Breathes the opacity of the Image on its object while it is shown (in real time, so a ready
-// bomb still glows behind the pause menu).
-class GlowPulse : public Behaviour {
- public:
-  void Awake() override {
-    if (auto* image = gameObject().GetComponent<Image>()) base_ = image->color.a;
-  }
-  void Update() override {
-    auto* image = gameObject().GetComponent<Image>();
-    if (!image) return;
-    float t = static_cast<float>(gameObject().engine().unscaledTime());
-    image->color.a = base_ * (0.7f + 0.3f * std::sin(t * 5.f));
-  }
-
- private:
-  float base_ = 1;
-};
-
-// ---------------------------------------------------------------- art
-
-// A round bomb with a cap, a curled fuse and a spark, on transparent ground.
-TexturePtr BombIcon() {
-  static TexturePtr icon = Texture::Make(128, 128, [](int x, int y) {
-    Vec2 p{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
-    Color out{0, 0, 0, 0};
-    // Fuse: a thick arc from the cap up to the spark.
-    {
-      Vec2 c{104, 42};
-      float d = std::fabs(std::hypot(p.x - c.x, p.y - c.y) - 22.f);
-      bool onArc = p.x < c.x && p.y < c.y + 4;
-      if (onArc) out = Over(out, Color::FromHex("#C98B4A").WithAlpha(1 - Smooth(3.f, 4.5f, d)));
-    }
-    // Cap.
-    {
-      Vec2 c{84, 44};
-      Vec2 q{(p.x - c.x + p.y - c.y) * 0.7071f, (p.y - c.y - p.x + c.x) * 0.7071f};
-      float d = std::max(std::fabs(q.x) - 13.f, std::fabs(q.y) - 9.f);
-      out = Over(out, Color::FromHex("#8A90A8").WithAlpha(1 - Smooth(-0.75f, 0.75f, d)));
-    }
-    // Body with a soft highlight.
-    {
-      Vec2 c{58, 74};
-      float r = std::hypot(p.x - c.x, p.y - c.y);
-      float a = 1 - Smooth(41.f, 42.5f, r);
-      float light = std::clamp(1 - std::hypot(p.x - 44, p.y - 58) / 40.f, 0.f, 1.f);
-      Color body = Color::Lerp(Color::FromHex("#272A3C"), Color::FromHex("#6C7396"), light * light);
-      out = Over(out, body.WithAlpha(a));
-      float spec = 1 - Smooth(4.f, 8.f, std::hypot(p.x - 42, p.y - 56));
-      out = Over(out, Color{1, 1, 1, 0.8f * spec * a});
-    }
-    // Spark: a glowing star at the fuse's end.
-    {
-      Vec2 c{104, 20};
-      float dx = std::fabs(p.x - c.x), dy = std::fabs(p.y - c.y);
-      float star = std::min(dx * dy, std::fabs(dx - dy) * (dx + dy) * 0.5f);
-      float r = std::hypot(dx, dy);
-      float glow = std::clamp(1 - r / 18.f, 0.f, 1.f);
-      out = Over(out, Color::FromHex("#FF8A2A").WithAlpha(glow * glow));
-      float core = (1 - Smooth(10.f, 40.f, star)) * (1 - Smooth(10.f, 17.f, r));
-      out = Over(out, Color::FromHex("#FFF2A8").WithAlpha(std::max(core, 1 - Smooth(4.f, 6.f, r))));
-    }
-    return out;
-  });
-  return icon;
-}
 
 // ---------------------------------------------------------------- the play screen
 
@@ -255,7 +144,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   AddSparks(fx, {theme::kGold, Color::FromHex("#FFE9A6"), Color::FromHex("#FF9A3D")}, 22);
   GameObject& fxInner = engine.CreateObject("button_FX_Embers", &fx.transform());
   AddSparks(fxInner, {Color{1, 1, 1, 1}, theme::kTeal}, 10).size = 0.12f;
-  fx.AddComponent<FollowElementInWorld>();
+  fx.AddComponent<FollowElementInWorld>().depth = kSparkDepth;
   fx.AddComponent<SparkleLoop>();
   fx.SetActive(false);
   hud.fx = &fx;

@@ -1,11 +1,8 @@
 #include "content/PlayField.h"
 
 #include <algorithm>
-#include <memory>
 
-#include "content/Skins.h"
-#include "platform/physics2d/BoxCollider2D.h"
-#include "platform/physics3d/BoxCollider.h"
+#include "content/Stage.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 
@@ -13,8 +10,6 @@ namespace orb {
 namespace {
 
 constexpr float kHalfWidth = kPlayFieldHalfHeight * kPlayFieldAspect;
-// Depth of the 3D walls: thick enough that no sphere slips past them along z.
-constexpr float kWallDepth3D = 4;
 // The floor template's width at scale 1; scaled by the view height it reaches far past the side
 // walls, so no drop beside them can fall out of the world.
 constexpr float kFloorWidth = 10;
@@ -25,8 +20,6 @@ constexpr float kRimWidth = 0.06f;
 const Color kRimColour{0.72f, 0.78f, 1.f, 0.35f};
 const Color kOutsideShade{0.02f, 0.03f, 0.08f, 0.30f};
 
-enum class WallSide { Left, Right, Floor };
-
 GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, Color colour, int order) {
   auto& o = engine.CreateObject(name);
   o.transform().SetPosition(centre);
@@ -35,30 +28,6 @@ GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, C
   sprite.size = size;
   sprite.sortingOrder = order;
   return o;
-}
-
-const char* WallName(WallSide side, bool mode3D) {
-  switch (side) {
-    case WallSide::Left: return mode3D ? "Wall_L_3D" : "Wall_L_2D";
-    case WallSide::Right: return mode3D ? "Wall_R_3D" : "Wall_R_2D";
-    case WallSide::Floor: break;
-  }
-  return mode3D ? "Wall_D_3D" : "Wall_D_2D";
-}
-
-PrefabRef MakeWall(WallSide side, bool mode3D) {
-  auto p = std::make_shared<Prefab>();
-  p->name = WallName(side, mode3D);
-  p->build = [side, mode3D](GameObject& root) {
-    Vec2 size{1, 1};
-    Vec2 centre{side == WallSide::Left ? -0.5f : 0.5f, -0.5f};
-    if (side == WallSide::Floor) size = {kFloorWidth, 1}, centre = {0, -0.5f};
-    if (mode3D)
-      root.AddComponent<BoxCollider>(Vec3{size.x, size.y, kWallDepth3D}).SetCenter({centre.x, centre.y, 0});
-    else
-      root.AddComponent<BoxCollider2D>(size, centre);
-  };
-  return p;
 }
 
 }  // namespace
@@ -89,24 +58,13 @@ void PlayFieldView::Apply() {
 }
 
 void BuildPlayFieldView(Engine& engine) {
-  auto& o = engine.CreateObject("Main Camera");
-  o.SetTag("MainCamera");
-  o.transform().SetPosition({0, 0, -10});
-  auto& camera = o.AddComponent<Camera>();
-  camera.orthographicSize = kPlayFieldHalfHeight;
-  // The world view keeps the tuned shape whatever the viewport's pixels round to.
-  camera.SetAspect(kPlayFieldAspect);
-  o.AddComponent<PlayFieldView>();
-
   // The backdrop's gradient spans the field's height; above the field (a tall phone's spare
   // height) the clear colour continues its top colour.
-  camera.backgroundColor = Color::FromHex("#3A426E");
-  auto& backdrop = engine.CreateObject("Backdrop");
-  backdrop.transform().SetPosition({0, 0, 20});
-  auto& sprite = backdrop.AddComponent<SpriteRenderer>();
-  sprite.sprite = Skins::Backdrop();
-  sprite.size = {kBackdropReach * 2, kPlayFieldHalfHeight * 2};
-  sprite.sortingOrder = -100;
+  Camera& camera = MakeMainCamera(engine, kPlayFieldHalfHeight, Color::FromHex("#3A426E"));
+  // The world view keeps the tuned shape whatever the viewport's pixels round to.
+  camera.SetAspect(kPlayFieldAspect);
+  camera.gameObject().AddComponent<PlayFieldView>();
+  MakeBackdrop(engine, {kBackdropReach * 2, kPlayFieldHalfHeight * 2});
 
   // Where the field does not fill the window, the box shows as a lit column between two rims.
   for (float side : {-1.f, 1.f}) {
@@ -120,12 +78,9 @@ void BuildPlayFieldView(Engine& engine) {
            {kBackdropReach * 2, kBackdropReach}, kOutsideShade, -95);
 }
 
-WallTemplates MakeWalls2D() {
-  return {MakeWall(WallSide::Left, false), MakeWall(WallSide::Right, false), MakeWall(WallSide::Floor, false)};
-}
-
-WallTemplates MakeWalls3D() {
-  return {MakeWall(WallSide::Left, true), MakeWall(WallSide::Right, true), MakeWall(WallSide::Floor, true)};
+WallTemplates MakeWalls(bool mode3D) {
+  return {MakeWallTemplate(WallSide::Left, mode3D, kFloorWidth), MakeWallTemplate(WallSide::Right, mode3D, kFloorWidth),
+          MakeWallTemplate(WallSide::Floor, mode3D, kFloorWidth)};
 }
 
 }  // namespace orb

@@ -54,9 +54,7 @@ void BuildPlayFieldView(Engine& engine);
 struct WallTemplates {
   PrefabRef left, right, floor;
 };
-/// The 2D walls (box colliders).
-WallTemplates MakeWalls2D();
-/// The 3D walls (box colliders deep enough that no sphere slips past along z).
-WallTemplates MakeWalls3D();
+/// The walls of the 2D or the 3D mode.
+WallTemplates MakeWalls(bool mode3D);
 
 }  // namespace orb

@@ -1,22 +1,18 @@
 #include "content/StartMenu.h"
 
-#include <algorithm>
-#include <cmath>
-#include <functional>
 #include <memory>
 #include <string>
 
+#include "content/Brand.h"
 #include "content/Curtain.h"
+#include "content/Icons.h"
 #include "content/MainGameBoard.h"
-#include "content/Paint.h"
 #include "content/Skins.h"
+#include "content/Stage.h"
 #include "content/UiBuild.h"
-#include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
-#include "platform/render/Camera.h"
 #include "platform/render/SphereModel.h"
-#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -30,9 +26,6 @@
 namespace orb {
 namespace {
 
-using paint::Over;
-using paint::SegmentDistance;
-using paint::Smooth;
 using ui_build::AddLabel;
 using ui_build::CardLine;
 using ui_build::Element;
@@ -44,8 +37,9 @@ using ui_build::Rt;
 using ui_build::TextButton;
 
 constexpr float kCameraSize = 5;
-// Deep enough along z that no orb slips past a wall.
-constexpr float kWallDepth = 4;
+// The floor's and ceiling's width before the controller stretches them by the view height, so
+// that they span a landscape view as well.
+constexpr float kFloorWidth = 2;
 
 namespace theme {
 const Color kScrim{0.03f, 0.04f, 0.10f, 0.70f};
@@ -70,108 +64,6 @@ const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
                            .card = theme::kCard,
                            .cardEdge = theme::kCardEdge};
 
-// ---------------------------------------------------------------- icon art
-
-// Signed distance to a convex polygon given clockwise on screen (y down), negative inside.
-float ConvexDistance(Vec2 p, std::initializer_list<Vec2> points) {
-  const Vec2* v = points.begin();
-  size_t n = points.size();
-  float d = -1e9f;
-  for (size_t i = 0; i < n; ++i) {
-    Vec2 a = v[i], b = v[(i + 1) % n];
-    Vec2 e = b - a;
-    float len = e.Length();
-    // Outward normal of an edge that runs clockwise on screen.
-    Vec2 normal{e.y / len, -e.x / len};
-    Vec2 ap = p - a;
-    d = std::max(d, ap.x * normal.x + ap.y * normal.y);
-  }
-  return d;
-}
-
-// Glyph coverage at a point of the -1..1 square (y down): 0 outside, 1 inside.
-using Glyph = std::function<float(Vec2 p, float aa)>;
-
-float Speaker(Vec2 p, float aa) {
-  float body = ConvexDistance(p, {{-0.50f, -0.20f}, {-0.22f, -0.20f}, {-0.22f, 0.20f}, {-0.50f, 0.20f}});
-  float cone = ConvexDistance(p, {{-0.26f, -0.20f}, {0.06f, -0.48f}, {0.06f, 0.48f}, {-0.26f, 0.20f}});
-  float d = std::min(body, cone);
-  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
-}
-
-float SpeakerOn(Vec2 p, float aa) {
-  float cover = Speaker(p, aa);
-  const Vec2 c{0.06f, 0};
-  Vec2 q = p - c;
-  float angle = std::atan2(q.y, q.x);
-  if (std::fabs(angle) < 0.85f && q.x > 0) {
-    float r = q.Length();
-    for (float radius : {0.26f, 0.46f}) {
-      float d = std::fabs(r - radius) - 0.065f;
-      cover = std::max(cover, 1 - Smooth(-aa * 0.5f, aa * 0.5f, d));
-    }
-  }
-  return cover;
-}
-
-float SpeakerOff(Vec2 p, float aa) {
-  float cover = Speaker(p, aa);
-  const Vec2 c{0.40f, 0};
-  const float h = 0.17f;
-  float d = std::min(SegmentDistance(p, {c.x - h, c.y - h}, {c.x + h, c.y + h}),
-                     SegmentDistance(p, {c.x - h, c.y + h}, {c.x + h, c.y - h})) -
-            0.065f;
-  return std::max(cover, 1 - Smooth(-aa * 0.5f, aa * 0.5f, d));
-}
-
-float Power(Vec2 p, float aa) {
-  float r = p.Length();
-  float ring = std::fabs(r - 0.42f) - 0.075f;
-  // The ring opens at the top (y down: negative y), where the bar stands.
-  float angleFromUp = std::atan2(p.x, -p.y);
-  if (std::fabs(angleFromUp) < 0.62f) ring = 1;
-  float bar = SegmentDistance(p, {0, -0.56f}, {0, -0.10f}) - 0.075f;
-  float d = std::min(ring, bar);
-  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
-}
-
-float Play(Vec2 p, float aa) {
-  float d = ConvexDistance(p, {{-0.30f, -0.46f}, {0.52f, 0.0f}, {-0.30f, 0.46f}});
-  return 1 - Smooth(-aa * 0.5f, aa * 0.5f, d);
-}
-
-// A square icon face: a vertical gradient of `face` with a white glyph and its soft shadow.
-// The button's rounded corners turn the square into a disc.
-TexturePtr IconFace(Color face, const Glyph& glyph, float glyphScale) {
-  constexpr int kSize = 192;
-  return Texture::Make(kSize, kSize, [face, glyph, glyphScale](int x, int y) {
-    const float c = kSize * 0.5f;
-    Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
-    const float aa = 2.f / kSize / glyphScale;
-    float t = static_cast<float>(y) / kSize;
-    Color out = Color::Lerp(face * 1.12f, face * 0.86f, t);
-    out.a = 1;
-    float shadow = glyph(Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3);
-    out = Over(out, Color{0, 0, 0, 0.22f * shadow});
-    out = Over(out, Color{1, 1, 1, glyph(p * (1 / glyphScale), aa)});
-    return out;
-  });
-}
-
-// A white disc holding a glyph in `ink`, on transparent ground.
-TexturePtr GlyphDisc(Color ink, const Glyph& glyph) {
-  constexpr int kSize = 160;
-  return Texture::Make(kSize, kSize, [ink, glyph](int x, int y) {
-    const float c = kSize * 0.5f;
-    Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
-    const float aa = 2.f / kSize;
-    float disc = 1 - Smooth(0.98f - aa, 0.98f, p.Length());
-    Color out{1, 1, 1, disc};
-    out = Over(out, ink.WithAlpha(disc * glyph(p * (1 / 0.75f), aa / 0.75f)));
-    return out;
-  });
-}
-
 // ---------------------------------------------------------------- widget builders
 
 // A round button whose whole face is a painted icon texture.
@@ -186,34 +78,6 @@ Button& IconButton(Engine& engine, const std::string& name, Transform& parent, V
 }
 
 // ---------------------------------------------------------------- the decorative box
-
-// The walls hang off the view's edges: the side walls down from a top corner, the floor below
-// its origin and the ceiling above it. The floor and ceiling are two units wide before the
-// controller stretches them by the view height, so they span a landscape view as well.
-enum class WallSide { Left, Right, Floor, Ceiling };
-
-PrefabRef MakeWall(WallSide side) {
-  auto p = std::make_shared<Prefab>();
-  const char* names[] = {"Wall_L_3D", "Wall_R_3D", "Wall_D_3D", "Wall_U_3D"};
-  p->name = names[static_cast<int>(side)];
-  p->build = [side](GameObject& root) {
-    switch (side) {
-      case WallSide::Left:
-        root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth}).SetCenter({-0.5f, -0.5f, 0});
-        break;
-      case WallSide::Right:
-        root.AddComponent<BoxCollider>(Vec3{1, 1, kWallDepth}).SetCenter({0.5f, -0.5f, 0});
-        break;
-      case WallSide::Floor:
-        root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth}).SetCenter({0, -0.5f, 0});
-        break;
-      case WallSide::Ceiling:
-        root.AddComponent<BoxCollider>(Vec3{2, 1, kWallDepth}).SetCenter({0, 0.5f, 0});
-        break;
-    }
-  };
-  return p;
-}
 
 // Orbs of the first 3D skin, big ones first, spread over the upper part of the view. They fall
 // and pile up once the controller switches them on, then roll wherever the phone tilts.
@@ -248,23 +112,6 @@ GameObject& MakeFruits(Engine& engine) {
   // their pixels.
   TexturePainter::AddPainter(engine);
   return fruits;
-}
-
-void MakeCameraAndBackdrop(Engine& engine) {
-  auto& cameraObject = engine.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.transform().SetPosition({0, 0, -10});
-  auto& camera = cameraObject.AddComponent<Camera>();
-  camera.orthographicSize = kCameraSize;
-  camera.backgroundColor = Color::FromHex("#23284A");
-
-  auto& backdrop = engine.CreateObject("Backdrop");
-  backdrop.transform().SetPosition({0, 0, 20});
-  auto& sprite = backdrop.AddComponent<SpriteRenderer>();
-  sprite.sprite = Skins::Backdrop();
-  // Wide enough for a landscape window as well.
-  sprite.size = {kCameraSize * 8, kCameraSize * 2};
-  sprite.sortingOrder = -100;
 }
 
 // ---------------------------------------------------------------- the menu
@@ -311,7 +158,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   GameObject& disc = Element(engine, "button_Start_Icon", start.transform());
   PlaceCentre(disc, {0, 0.5f}, {104, 0}, {148, 148});
   Image& discImage = disc.AddComponent<Image>();
-  discImage.texture = GlyphDisc(brand::kGoldDeep, Play);
+  discImage.texture = GlyphDisc(brand::kGoldDeep, IconGlyph::Play);
   // Only a look: presses on the disc reach the start button under it.
   discImage.raycastTarget = false;
   disc.AddComponent<Button>().interactable = false;
@@ -320,10 +167,10 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   AddLabel(startLabel, {.text = "PLAY", .size = 92, .color = brand::kInk, .bold = true}).shrinkToFit = true;
 
   // Sound switch and quit, side by side below start.
-  TexturePtr soundOn = IconFace(theme::kSoundOn, SpeakerOn, 0.62f);
-  TexturePtr soundOff = IconFace(theme::kSoundOff, SpeakerOff, 0.62f);
+  TexturePtr soundOn = IconFace(theme::kSoundOn, IconGlyph::SpeakerOn, 0.62f);
+  TexturePtr soundOff = IconFace(theme::kSoundOff, IconGlyph::SpeakerOff, 0.62f);
   Button& sound = IconButton(engine, "button_Sound", canvas, {-130, -210}, 170, soundOn);
-  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -210}, 170, IconFace(theme::kQuit, Power, 0.62f));
+  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -210}, 170, IconFace(theme::kQuit, IconGlyph::Power, 0.62f));
 
   menu.button_Start = &startButton;
   menu.button_Sound = &sound;
@@ -402,7 +249,9 @@ Prompt BuildPrompt(Engine& engine, Transform& canvas, const PromptDef& def) {
 }  // namespace
 
 void BuildStartMenu(Engine& engine) {
-  MakeCameraAndBackdrop(engine);
+  MakeMainCamera(engine, kCameraSize, Color::FromHex("#23284A"));
+  // Wide enough for a landscape window as well.
+  MakeBackdrop(engine, {kCameraSize * 8, kCameraSize * 2});
   GameObject& fruits = MakeFruits(engine);
 
   GameObject& canvasObject = engine.CreateObject("MenuCanvas");
@@ -412,10 +261,10 @@ void BuildStartMenu(Engine& engine) {
 
   auto& menu = engine.CreateObject("StartManager").AddComponent<StartManager>();
   menu.Fruits = &fruits;
-  menu.Wall_L_3D = MakeWall(WallSide::Left);
-  menu.Wall_R_3D = MakeWall(WallSide::Right);
-  menu.Wall_D_3D = MakeWall(WallSide::Floor);
-  menu.Wall_U_3D = MakeWall(WallSide::Ceiling);
+  menu.Wall_L_3D = MakeWallTemplate(WallSide::Left, true, kFloorWidth);
+  menu.Wall_R_3D = MakeWallTemplate(WallSide::Right, true, kFloorWidth);
+  menu.Wall_D_3D = MakeWallTemplate(WallSide::Floor, true, kFloorWidth);
+  menu.Wall_U_3D = MakeWallTemplate(WallSide::Ceiling, true, kFloorWidth);
   BuildMenu(engine, root, menu);
 
   Prompt rate = BuildPrompt(engine, root,

@@ -20,6 +20,30 @@ void AdObject::LoadAd(const AdRequest& /*request*/) {
   network_->RequestLoad(*this);
 }
 
+void AdObject::Deliver(const Notice& notice) {
+  EventRaiser key;
+  switch (notice.kind) {
+    case Notice::Kind::Loaded:
+      loaded_ = true;
+      OnAdLoaded.Raise(key);
+      return;
+    case Notice::Kind::FailedToLoad:
+      // A banner's failed reload keeps the last ad on screen.
+      if (kind_ != AdKind::Banner) loaded_ = false;
+      OnAdFailedToLoad.Raise(key, notice.message);
+      return;
+    default:
+      DeliverShowNotice(notice);
+  }
+}
+
+void AdObject::ClearEvents() {
+  EventRaiser key;
+  OnAdLoaded.Clear(key);
+  OnAdFailedToLoad.Clear(key);
+  ClearShowEvents();
+}
+
 void AdObject::Destroy() {
   if (destroyed_) return;
   destroyed_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ads/Event.h"
 #include "platform/ads/MobileAds.h"
 
 #include <cstdint>
@@ -43,19 +44,30 @@ class AdObject {
   /// This object's run-wide id (0 when no engine was running at its creation).
   AdId id() const { return id_; }
 
+  /// The load succeeded: the ad is loaded.
+  Event<> OnAdLoaded;
+  /// The load failed; carries the network's error message, e.g. "No fill". A full-screen ad is
+  /// then not loaded; a banner keeps the ad it shows.
+  Event<std::string> OnAdFailedToLoad;
+
  protected:
   /// Registers with the current engine's LocalAdNetwork; with no engine the object stays inert.
   AdObject(AdKind kind, std::string unitId);
   LocalAdNetwork* network() const { return network_; }
   void SetLoaded(bool loaded) { loaded_ = loaded; }
+  /// Raises the kind's own event for a notice other than the two load notices; the handlers may
+  /// destroy this object, so nothing may touch it after the event is raised.
+  virtual void DeliverShowNotice(const Notice& notice) = 0;
+  /// Drops every handler of the kind's own events.
+  virtual void ClearShowEvents() = 0;
 
  private:
   friend class LocalAdNetwork;
   /// Applies a notification and raises its event; called by the drain on the main thread. The
   /// handlers may destroy this object, so nothing may touch it after the event is raised.
-  virtual void Deliver(const Notice& notice) = 0;
+  void Deliver(const Notice& notice);
   /// Drops every handler of every event.
-  virtual void ClearEvents() = 0;
+  void ClearEvents();
 
   AdKind kind_;
   std::string unitId_;

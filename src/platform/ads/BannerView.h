@@ -17,13 +17,12 @@ class BannerView : public AdObject {
   AdSize size() const { return size_; }
   AdPosition position() const { return position_; }
 
-  /// Optional: the manager needs no banner notifications, tests and tools may watch them.
-  Event<> OnAdLoaded;
-  Event<std::string> OnAdFailedToLoad;
+  // The manager needs no banner notifications; tests and tools may watch the load events.
 
  private:
-  void Deliver(const Notice& notice) override;
-  void ClearEvents() override;
+  /// A banner neither opens nor closes: it has no events of its own.
+  void DeliverShowNotice(const Notice&) override {}
+  void ClearShowEvents() override {}
 
   AdSize size_;
   AdPosition position_;

@@ -18,9 +18,9 @@ using SubscriptionId = std::uint64_t;
 /// Passkey that lets only the ad objects raise their events.
 class EventRaiser {
  private:
+  friend class AdObject;
   friend class InterstitialAd;
   friend class RewardedAd;
-  friend class BannerView;
   EventRaiser() = default;
 };
 

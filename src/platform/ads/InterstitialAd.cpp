@@ -13,28 +13,17 @@ void InterstitialAd::Show() {
   if (network()->BeginShow(*this)) SetLoaded(false);
 }
 
-void InterstitialAd::Deliver(const Notice& notice) {
+void InterstitialAd::DeliverShowNotice(const Notice& notice) {
   EventRaiser key;
   switch (notice.kind) {
-    case Notice::Kind::Loaded:
-      SetLoaded(true);
-      OnAdLoaded.Raise(key);
-      break;
-    case Notice::Kind::FailedToLoad:
-      SetLoaded(false);
-      OnAdFailedToLoad.Raise(key, notice.message);
-      break;
     case Notice::Kind::Opening: OnAdOpening.Raise(key); break;
     case Notice::Kind::Closed: OnAdClosed.Raise(key); break;
-    case Notice::Kind::FailedToShow:
-    case Notice::Kind::EarnedReward: break;  // not notifications of this kind
+    default: break;  // not notifications of this kind
   }
 }
 
-void InterstitialAd::ClearEvents() {
+void InterstitialAd::ClearShowEvents() {
   EventRaiser key;
-  OnAdLoaded.Clear(key);
-  OnAdFailedToLoad.Clear(key);
   OnAdOpening.Clear(key);
   OnAdClosed.Clear(key);
 }

@@ -17,15 +17,12 @@ class InterstitialAd : public AdObject {
   /// it was already shown, or another full-screen ad is showing.
   void Show();
 
-  Event<> OnAdLoaded;
-  /// Carries the network's error message, e.g. "No fill".
-  Event<std::string> OnAdFailedToLoad;
   Event<> OnAdOpening;
   Event<> OnAdClosed;
 
  private:
-  void Deliver(const Notice& notice) override;
-  void ClearEvents() override;
+  void DeliverShowNotice(const Notice& notice) override;
+  void ClearShowEvents() override;
 };
 
 }  // namespace orb::ads

@@ -22,28 +22,19 @@ void RewardedAd::Show() {
   SetLoaded(false);
 }
 
-void RewardedAd::Deliver(const Notice& notice) {
+void RewardedAd::DeliverShowNotice(const Notice& notice) {
   EventRaiser key;
   switch (notice.kind) {
-    case Notice::Kind::Loaded:
-      SetLoaded(true);
-      OnAdLoaded.Raise(key);
-      break;
-    case Notice::Kind::FailedToLoad:
-      SetLoaded(false);
-      OnAdFailedToLoad.Raise(key, notice.message);
-      break;
     case Notice::Kind::Opening: OnAdOpening.Raise(key); break;
     case Notice::Kind::FailedToShow: OnAdFailedToShow.Raise(key, notice.message); break;
     case Notice::Kind::EarnedReward: OnUserEarnedReward.Raise(key, notice.reward); break;
     case Notice::Kind::Closed: OnAdClosed.Raise(key); break;
+    default: break;  // the load notices are the ad object's own
   }
 }
 
-void RewardedAd::ClearEvents() {
+void RewardedAd::ClearShowEvents() {
   EventRaiser key;
-  OnAdLoaded.Clear(key);
-  OnAdFailedToLoad.Clear(key);
   OnAdOpening.Clear(key);
   OnAdFailedToShow.Clear(key);
   OnUserEarnedReward.Clear(key);

@@ -19,9 +19,6 @@ class RewardedAd : public AdObject {
   /// show ("Another ad is showing").
   void Show();
 
-  Event<> OnAdLoaded;
-  /// Carries the network's error message, e.g. "No fill".
-  Event<std::string> OnAdFailedToLoad;
   Event<> OnAdOpening;
   /// Carries why the ad could not show.
   Event<std::string> OnAdFailedToShow;
@@ -30,8 +27,8 @@ class RewardedAd : public AdObject {
   Event<> OnAdClosed;
 
  private:
-  void Deliver(const Notice& notice) override;
-  void ClearEvents() override;
+  void DeliverShowNotice(const Notice& notice) override;
+  void ClearShowEvents() override;
 };
 
 }  // namespace orb::ads

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Texture.h"
+#include "platform/render/internal/DrawGeometry.h"
 
 namespace orb {
 namespace {
@@ -66,25 +67,11 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   Rgba8 bg = Rgba8::From(camera->backgroundColor);
   SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(ctx.renderer);
-  const GeometryBuffer& g = BuildGeometry(*camera);
-  const DrawVertex* verts = g.vertices().data();
-  const int* indices = g.indices().data();
-  constexpr int kStride = static_cast<int>(sizeof(DrawVertex));
-  for (const DrawBatch& b : g.batches()) {
-    if (b.indexCount == 0) continue;
-    SDL_Texture* tex = b.texture ? b.texture->Upload(ctx.renderer) : nullptr;
-    if (b.texture && !tex) continue;
-    const DrawVertex* v = verts + b.firstVertex;
-    // Our vertex keeps SDL's field order; the strided call reads each field where it lies.
-    int rc = SDL_RenderGeometryRaw(ctx.renderer, tex, &v->x, kStride, reinterpret_cast<const SDL_Color*>(&v->color), kStride,
-                          &v->u, kStride, b.vertexCount, indices + b.firstIndex, b.indexCount, sizeof(int));
-    if (rc != 0 && !reportedFailure_) {
-      reportedFailure_ = true;
-      Log(std::string("render: the renderer refused world geometry: ") + SDL_GetError());
-    }
+  std::string error = render_internal::DrawGeometry(ctx.renderer, BuildGeometry(*camera));
+  if (!error.empty() && !reportedFailure_) {
+    reportedFailure_ = true;
+    Log("render: the renderer refused world geometry: " + error);
   }
 }
-
-static_assert(sizeof(Rgba8) == sizeof(SDL_Color), "vertex colours are handed to SDL as SDL_Color");
 
 }  // namespace orb

@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
+#include "platform/render/internal/DrawGeometry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -102,27 +103,14 @@ void UiSystem::Draw(RenderContext& ctx) {
   SDL_GetRenderDrawBlendMode(ctx.renderer, &previous);
   // Untextured triangles blend by the draw blend mode.
   SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
-  const DrawVertex* verts = g.vertices().data();
-  const int* indices = g.indices().data();
-  constexpr int kStride = static_cast<int>(sizeof(DrawVertex));
-  for (const DrawBatch& b : g.batches()) {
-    if (b.indexCount == 0) continue;
-    SDL_Texture* tex = b.texture ? b.texture->Upload(ctx.renderer) : nullptr;
-    if (b.texture && !tex) continue;
-    const DrawVertex* v = verts + b.firstVertex;
-    int rc = SDL_RenderGeometryRaw(ctx.renderer, tex, &v->x, kStride, reinterpret_cast<const SDL_Color*>(&v->color),
-                                   kStride, &v->u, kStride, b.vertexCount, indices + b.firstIndex, b.indexCount,
-                                   sizeof(int));
-    if (rc != 0 && !reportedFailure_) {
-      reportedFailure_ = true;
-      Log(std::string("ui: the renderer refused overlay geometry: ") + SDL_GetError());
-    }
+  std::string error = render_internal::DrawGeometry(ctx.renderer, g);
+  if (!error.empty() && !reportedFailure_) {
+    reportedFailure_ = true;
+    Log("ui: the renderer refused overlay geometry: " + error);
   }
   SDL_SetRenderDrawBlendMode(ctx.renderer, previous);
   text_->EndFrame();
 }
-
-static_assert(sizeof(Rgba8) == sizeof(SDL_Color), "vertex colours are handed to SDL as SDL_Color");
 
 // ---------------------------------------------------------------- hit tests and queries
 

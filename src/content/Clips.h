@@ -19,7 +19,8 @@ struct NamedClip {
 class Clips {
  public:
   /// "BGM": a calm major-key piece of a minute (pads, bass, soft percussion, plucked and bell
-  /// tunes; five sections, one a quiet break) that repeats seamlessly; made in steps as it plays.
+  /// tunes; five sections, one a quiet break) that repeats seamlessly. Its samples are made a step
+  /// at a time over the frames after a source on a device first plays it (AudioClip::MadeInSteps).
   static std::shared_ptr<AudioClip> MakeBgm();
   /// "BUTTON_CLICK": a soft pop of 60 ms.
   static std::shared_ptr<AudioClip> MakeButtonClick();
@@ -29,7 +30,8 @@ class Clips {
   /// "FRUIT_COMBINE": a bright rising bloop and chime of 300 ms, a merge.
   static std::shared_ptr<AudioClip> MakeFruitCombine();
 
-  /// All four, freshly made, in the order BGM, BUTTON_CLICK, FRUIT_DOWN, FRUIT_COMBINE.
+  /// All four, freshly made (the music still to be made), in the order BGM, BUTTON_CLICK,
+  /// FRUIT_DOWN, FRUIT_COMBINE.
   static std::vector<NamedClip> MakeGameClips();
   /// The four made once per run and shared by every later call (scenes built again reuse them).
   static const std::vector<NamedClip>& GameClips();

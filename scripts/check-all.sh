@@ -2,8 +2,10 @@
 # Every reliability check in one run (`make check-all`, which builds the Release game first):
 # fuzzing (60 s per target), bad files, 200 kills, faults, the 300-games-per-mode soak in the
 # sanitizer build (split over processes to fit the time), and memory: one Release process per
-# mode playing 150 games, whose last 30 games must peak within 5% of its first 30. Builds the fuzz and sanitizer folders it needs, prints a summary table
-# and exits 1 when any check fails. About 10 minutes on a 15-core machine.
+# mode playing 150 games, whose last 30 games must peak within 5% of its first 30. Builds the
+# fuzz and sanitizer folders it needs, prints a summary table (each check's report ends with the
+# one JSON summary line of tests/support/orbgame.py, which gives the table its figures) and exits
+# 1 when any check fails. About 10 minutes on a 15-core machine.
 #   scripts/check-all.sh [RELEASE_BUILD_DIR]
 # Environment: FUZZ_BUILD, SOAK_BUILD (folders, default build-fuzz and build-soak),
 # FUZZ_SECONDS (60), SOAK_GAMES (300), SOAK_PROCS (2d=3,3d=5), KILLS (200), OUT (report folder).
@@ -14,6 +16,7 @@ build=${1:-build}
 fuzz_build=${FUZZ_BUILD:-build-fuzz}
 soak_build=${SOAK_BUILD:-build-soak}
 out=${OUT:-/tmp/orb-check-all}
+checks=tests/reliability
 jobs=$(nproc)
 rm -rf "$out"
 mkdir -p "$out"
@@ -49,7 +52,7 @@ echo "check-all: builds done in $(elapsed "$t") s"
 # The soak is the long pole: it runs while the other checks take their turns.
 t_soak=$(date +%s)
 if (( soak_built == 0 )); then
-  scripts/soak.sh "$soak_build" --no-build --games "${SOAK_GAMES:-300}" --procs "${SOAK_PROCS:-2d=3,3d=5}" \
+  python3 $checks/soak.py --build "$soak_build" --games "${SOAK_GAMES:-300}" --procs "${SOAK_PROCS:-2d=3,3d=5}" \
     --work "$out/soak-run" > "$out/soak.txt" 2>&1 &
   soak_pid=$!
 else
@@ -60,7 +63,7 @@ fi
 # Memory over one long process per mode, in the Release build (no sanitizer allocator in the
 # figures), beside the soak.
 t_memory=$(date +%s)
-scripts/soak.sh "$build" --no-build --games "${MEMORY_GAMES:-150}" --procs 1 --window 30 \
+python3 $checks/soak.py --build "$build" --games "${MEMORY_GAMES:-150}" --procs 1 --window 30 \
   --work "$out/memory-run" > "$out/memory.txt" 2>&1 &
 memory_pid=$!
 
@@ -75,13 +78,14 @@ run_check() {  # name, log, command...
 }
 
 if (( fuzz_built == 0 )); then
-  run_check fuzz "$out/fuzz.txt" tests/fuzz/run-fuzz.sh "$fuzz_build" "${FUZZ_SECONDS:-60}" "$out/fuzz-run"
+  run_check fuzz "$out/fuzz.txt" python3 tests/fuzz/run_fuzz.py "$fuzz_build" "${FUZZ_SECONDS:-60}" "$out/fuzz-run"
 else
   tail -20 "$out/fuzz-build.log" > "$out/fuzz.txt"; result[fuzz]=FAIL; seconds[fuzz]=0
 fi
-run_check bad-files "$out/bad-files.txt" scripts/bad-files.sh "$build" --jobs 4 --work "$out/bad-files-run"
-run_check kill "$out/kill.txt" scripts/kill-test.sh "$build" --kills "${KILLS:-200}" --lanes 4 --work "$out/kill-run"
-run_check faults "$out/faults.txt" scripts/faults.sh "$build" --jobs 4 --work "$out/faults-run"
+run_check bad-files "$out/bad-files.txt" python3 $checks/bad_files.py --build "$build" --jobs 4 --work "$out/bad-files-run"
+run_check kill "$out/kill.txt" python3 $checks/kill_test.py --build "$build" --kills "${KILLS:-200}" --lanes 4 \
+  --work "$out/kill-run"
+run_check faults "$out/faults.txt" python3 $checks/faults.py --build "$build" --jobs 4 --work "$out/faults-run"
 
 if [[ -n $soak_pid ]]; then
   wait "$soak_pid"
@@ -94,13 +98,10 @@ wait "$memory_pid"
 result[memory]=$([[ $? == 0 ]] && echo ok || echo FAIL)
 seconds[memory]=$(elapsed "$t_memory")
 
-# Figures for the table, from each report's own lines.
-figures[fuzz]=$(awk 'NR>1 && $1!="" && $2 ~ /^[0-9]+$/ {printf "%s%s %s execs cov %s", sep, $1, $3, $5; sep="; "}' "$out/fuzz.txt")
-figures[bad-files]=$(grep -E '^bad-files:' "$out/bad-files.txt" | tail -1 | cut -d' ' -f2-)
-figures[kill]=$(awk '$1=="all" {printf "%s kills; best old %s new %s; prefs old %s new %s; tmp left %s", $2, $3, $4, $6, $7, $9}' "$out/kill.txt")
-figures[faults]=$(grep -E '^faults:' "$out/faults.txt" | tail -1 | cut -d' ' -f2-)
-figures[memory]=$(awk '$1=="2d"||$1=="3d" {if ($11!="") printf "%s%s first30 %s MB last30 %s MB (x%s)", sep, $1, $9, $10, $11; sep="; "}' "$out/memory.txt")
-figures[soak]=$(grep -E '^(2d|3d): ' "$out/soak.txt" | paste -sd ';' -)"; $(grep -E '^soak:' "$out/soak.txt" | cut -d' ' -f2-)"
+# Figures for the table: the summary line each report ends with; a report without one failed.
+for name in fuzz bad-files kill faults soak memory; do
+  figures[$name]=$(python3 tests/support/orbgame.py summary "$out/$name.txt") || result[$name]=FAIL
+done
 
 echo
 printf '%-10s %-6s %6s  %s\n' check result secs figures

@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-build}
 status=0
 echo "ci-extra: short soak"
-bash "$root/scripts/soak.sh" "$build" --no-build --games 10 --procs 1 --window 0 --stall 60 --work /tmp/orb-ci-soak || status=1
+python3 "$root/tests/reliability/soak.py" --build "$build" --games 10 --procs 1 --window 0 --stall 60 --work /tmp/orb-ci-soak || status=1
 echo "ci-extra: bad files"
-bash "$root/scripts/bad-files.sh" "$build" --jobs "$(nproc)" --work /tmp/orb-ci-bad-files || status=1
+python3 "$root/tests/reliability/bad_files.py" --build "$build" --jobs "$(nproc)" --work /tmp/orb-ci-bad-files || status=1
 exit $status

@@ -3,13 +3,14 @@
 
 Usage: play_field.py GAME_BINARY WORK_DIR. Each case starts the play scene at a window size,
 aims and drops through the same pointer path a finger takes, with the frame check on, and reads
-the `state` lines. Exit status 0 when every case passed.
+the `state` lines. Ends with the summary of tests/support/orbgame.py; exit status 0 when every
+case passed.
 """
-import json
 import os
-import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import orbgame  # noqa: E402
 
 GAME, WORK = sys.argv[1], sys.argv[2]
 # The inner faces of the walls: the box is 5.625 world units wide on every screen.
@@ -21,18 +22,13 @@ class Failure(Exception):
 
 
 def run(name, size, mode, script):
-    d = os.path.join(WORK, f"{name}-{size}-{mode}")
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
-    path = os.path.join(d, "script.txt")
-    with open(path, "w") as f:
-        f.write(script)
-    cmd = [GAME, "--headless", "--quiet", "--seed", "5", "--scene", "MainGame", "--ads", "none", "--check",
-           "--size", size, "--mode", mode, "--data-dir", d, "--script", path]
-    p = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-    if p.returncode != 0:
-        raise Failure(f"exit {p.returncode} from {' '.join(cmd)}\n{p.stderr[-600:]}")
-    return [json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")]
+    d = orbgame.fresh_folder(os.path.join(WORK, f"{name}-{size}-{mode}"))
+    args = ["--headless", "--quiet", "--seed", "5", "--scene", "MainGame", "--ads", "none", "--check",
+            "--size", size, "--mode", mode, "--data-dir", d]
+    p = orbgame.run(GAME, args, script, timeout=300)
+    if p.status != 0:
+        raise Failure(f"exit {p.status} from {' '.join(args)}\n{p.stderr[-600:]}")
+    return p.states
 
 
 def expect_inside_and_resting(state, what):
@@ -79,16 +75,17 @@ CASES = [("flick_at_540x960", flick_at_540x960)] + [
 
 
 def main():
-    failed = 0
+    passed = failed = 0
     for name, case in CASES:
         for mode in ("2d", "3d"):
             try:
                 case(mode)
+                passed += 1
                 print(f"ok   {name} {mode}")
             except Failure as e:
                 failed += 1
                 print(f"FAIL {name} {mode}: {e}")
-    return 1 if failed else 0
+    return orbgame.summary("play-field", passed, failed)
 
 
 if __name__ == "__main__":

@@ -3,13 +3,15 @@
 
 Usage: scenarios.py GAME_BINARY WORK_DIR [NAME...]. Each scenario starts the game as a player
 would (through the first scene and the start menu), drives it with a script and reads the
-`state` lines it prints. Exit status 0 when every scenario passed.
+`state` lines it prints. Ends with the summary of tests/support/orbgame.py; exit status 0 when
+every scenario passed.
 """
 import json
 import os
-import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import orbgame  # noqa: E402
 
 GAME, WORK = sys.argv[1], sys.argv[2]
 ONLY = set(sys.argv[3:])
@@ -25,16 +27,11 @@ class Failure(Exception):
 
 def run(data, script, *extra, expect_status=0):
     """Runs one launch (without a script when it is None); returns the parsed state lines."""
-    cmd = [GAME, "--headless", "--quiet", "--seed", "3", "--data-dir", data, *extra]
-    if script is not None:
-        path = os.path.join(data, "script.txt")
-        with open(path, "w") as f:
-            f.write(script)
-        cmd += ["--script", path]
-    p = subprocess.run(cmd, capture_output=True, text=True, timeout=300)
-    if p.returncode != expect_status:
-        raise Failure(f"exit {p.returncode} (want {expect_status}) from {' '.join(cmd)}\n{p.stderr[-2000:]}")
-    return [json.loads(line) for line in p.stdout.splitlines() if line.startswith("{")]
+    args = ["--headless", "--quiet", "--seed", "3", "--data-dir", data, *extra]
+    p = orbgame.run(GAME, args, script, timeout=300)
+    if p.status != expect_status:
+        raise Failure(f"exit {p.status} (want {expect_status}) from {' '.join(args)}\n{p.stderr[-2000:]}")
+    return p.states
 
 
 def check(cond, what, state=None):
@@ -50,10 +47,7 @@ def ui(state, name, field="active"):
 
 
 def fresh(name):
-    d = os.path.join(WORK, name)
-    shutil.rmtree(d, ignore_errors=True)
-    os.makedirs(d)
-    return d
+    return orbgame.fresh_folder(os.path.join(WORK, name))
 
 
 # Every second play brings a full-screen ad; a player closes it ("ad close" does nothing when none shows).
@@ -137,15 +131,15 @@ def revive_after_death_keeps_playing():
 SCENARIOS = [rate_prompt_after_second_game, quit_prompt_on_fourth_quit, best_score_kept_and_shown,
              interstitial_every_second_play, day_change_rule, revive_after_death_keeps_playing]
 
-failed = 0
+passed = failed = 0
 for scenario in SCENARIOS:
     if ONLY and scenario.__name__ not in ONLY:
         continue
     try:
         scenario()
+        passed += 1
         print("ok   " + scenario.__name__)
-    except (Failure, subprocess.TimeoutExpired, json.JSONDecodeError, OSError, KeyError) as e:
+    except (Failure, json.JSONDecodeError, OSError, KeyError) as e:
         failed += 1
         print("FAIL " + scenario.__name__ + ": " + str(e))
-print(f"{len(SCENARIOS) - failed if not ONLY else len(ONLY) - failed} passed, {failed} failed")
-sys.exit(1 if failed else 0)
+sys.exit(orbgame.summary("scenarios", passed, failed))

@@ -18,7 +18,9 @@ Each case runs the same seeded bot game as a control run on an empty data folder
   - the run ends after its game (--games 1) with status 0, within an address-space limit
     (--memory-limit-mb, 1024 by default; 0 for sanitizer builds) that a parse of a 40 MB file
     would pass.
-Prints one table line per case and exits 1 when any case fails.
+Prints one table line per case, then the summary (tests/support/orbgame.py), and exits 1 when
+any case fails.
+  tests/reliability/bad_files.py [--build DIR | --game PATH] [--jobs N] [--work DIR]
 """
 import argparse
 import concurrent.futures
@@ -26,14 +28,14 @@ import json
 import os
 import random
 import resource
-import shutil
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
+import orbgame  # noqa: E402
+from orbgame import PREFS_FILE, SCORE_FILE  # noqa: E402
+
 DATA = os.path.join(HERE, "bad-files")
-SCORE_FILE = "JsonData.text"
-PREFS_FILE = "prefs.json"
 MISSING_LINE = "ERROE,Data has been dele"
 TEN_MB = 10 * 1024 * 1024
 ONE_MIB = 1024 * 1024
@@ -112,30 +114,11 @@ def run_game(game, folder, timeout, memory_limit_mb=0):
     death, declines the revive and restarts, which ends the run (--games 1). A fixed date keeps
     the day number the ads manager stores the same in every run.
     Returns (exit status, state lines, the game's final score or None, stderr tail)."""
-    proc = subprocess.run(
-        [game, "--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "1",
-         "--data-dir", folder, "--script", "-"],
-        input=SCRIPT.encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=timeout,
-        preexec_fn=limit_memory(memory_limit_mb))
-    states, score = [], None
-    # Split on newlines only: a state line may hold other Unicode line separators.
-    for line in proc.stdout.decode("utf-8", "replace").split("\n"):
-        if line.startswith("{"):
-            try:
-                states.append(json.loads(line))
-            except json.JSONDecodeError:
-                pass
-        elif line.startswith("game 1 score "):
-            score = int(line.split()[3])
-    return proc.returncode, states, score, proc.stderr.decode("utf-8", "replace")[-400:]
+    result = orbgame.run(game, ["--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "1",
+                                "--data-dir", folder], SCRIPT, timeout=timeout, preexec_fn=limit_memory(memory_limit_mb))
+    score = next((g["score"] for g in result.games if g["game"] == 1), None)
+    return result.status, result.states, score, result.stderr[-400:]
 
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
 
 
 def summarise(status, states, score, folder):
@@ -149,10 +132,10 @@ def summarise(status, states, score, folder):
     out["shown"] = menu.get("ui", {}).get("text_BestScore", {}).get("text")
     out["menuPrefs"] = menu.get("prefs")
     out["menuLog"] = menu.get("log", [])
-    log = (read(os.path.join(folder, "orblify.log")) or b"").decode("utf-8", "replace")
+    log = (orbgame.read_bytes(os.path.join(folder, "orblify.log")) or b"").decode("utf-8", "replace")
     out["allLog"] = log.split("\n")
-    out["scoreFile"] = read(os.path.join(folder, SCORE_FILE))
-    out["prefsFile"] = read(os.path.join(folder, PREFS_FILE))
+    out["scoreFile"] = orbgame.read_bytes(os.path.join(folder, SCORE_FILE))
+    out["prefsFile"] = orbgame.read_bytes(os.path.join(folder, PREFS_FILE))
     return out
 
 
@@ -197,17 +180,16 @@ def check(case, result, control):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    orbgame.add_game_options(ap)
     ap.add_argument("--work", default="/tmp/orb-bad-files")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--timeout", type=float, default=240)
     ap.add_argument("--memory-limit-mb", type=int, default=1024,
                     help="address-space cap per game run; 0 for none (sanitizer builds reserve far more)")
     args = ap.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    game = orbgame.game_path(args, "bad-files")
+    orbgame.fresh_folder(args.work)
     all_cases = cases()
 
     def run(case):
@@ -217,9 +199,8 @@ def main():
         if broken:
             with open(os.path.join(folder, broken), "wb") as f:
                 f.write(content)
-        try:
-            status, states, score, err = run_game(args.game, folder, args.timeout, args.memory_limit_mb)
-        except subprocess.TimeoutExpired:
+        status, states, score, err = run_game(game, folder, args.timeout, args.memory_limit_mb)
+        if status == "timeout":
             return {"status": "timeout", "problems": ["timed out"]}
         result = summarise(status, states, score, folder)
         if status != 0:
@@ -245,8 +226,8 @@ def main():
               f"{'ok' if not problems else 'FAIL'}")
         for problem in problems:
             print(f"    {problem}")
-    print(f"bad-files: {len(rows) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+    return orbgame.summary("bad-files", len(rows) - failed, failed,
+                           cases={name: ("FAIL" if problems else "ok") for name, _, _, problems in rows})
 
 
 if __name__ == "__main__":

@@ -10,7 +10,10 @@ private namespace; headless and in a window), an ad network that fails every loa
 relaunch on other days), checked against the day-change rule of the ads counters; a named pipe in
 the data folder at each name the game opens there (which a plain open would wait on for ever);
 and two copies of the game on one data folder (the second one refuses to start).
-Prints one table line per case and exits 1 when any case fails.
+Cases that need a private mount namespace (read-only or full data folder, hidden font) run as
+root and are listed as skipped otherwise. Prints one table line per case, then the summary
+(tests/support/orbgame.py), and exits 1 when any case fails.
+  tests/reliability/faults.py [--build DIR | --game PATH] [--jobs N] [--only CASE,...] [--work DIR]
 """
 import argparse
 import concurrent.futures
@@ -18,16 +21,17 @@ import fcntl
 import itertools
 import json
 import os
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import orbgame  # noqa: E402
+from orbgame import PREFS_FILE, SCORE_FILE  # noqa: E402
+
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 CAN_UNSHARE = False
-SCORE_FILE = "JsonData.text"
-PREFS_FILE = "prefs.json"
 
 
 class Runner:
@@ -37,38 +41,15 @@ class Runner:
         self.displays = itertools.count(71)  # Xvfb server numbers, one per window case
 
     def folder(self, name):
-        path = os.path.join(self.work, name)
-        shutil.rmtree(path, ignore_errors=True)
-        os.makedirs(path)
-        return path
+        return orbgame.fresh_folder(os.path.join(self.work, name))
 
     def next_display(self):
         return next(self.displays)
 
     def run(self, args, script=None, env=None, wrap=(), timeout=180):
         """Runs the game; returns (status, state lines, stderr text)."""
-        full_env = dict(os.environ)
-        for k, v in (env or {}).items():
-            if v is None:
-                full_env.pop(k, None)
-            else:
-                full_env[k] = v
-        cmd = list(wrap) + [self.game] + list(args)
-        if script is not None:
-            cmd += ["--script", "-"]
-        try:
-            proc = subprocess.run(cmd, input=(script or "").encode(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                                  env=full_env, timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return "timeout", [], ""
-        states = []
-        for line in proc.stdout.decode("utf-8", "replace").split("\n"):
-            if line.startswith("{"):
-                try:
-                    states.append(json.loads(line))
-                except json.JSONDecodeError:
-                    pass
-        return proc.returncode, states, proc.stderr.decode("utf-8", "replace")
+        result = orbgame.run(self.game, args, script, env=env, wrap=wrap, timeout=timeout)
+        return result.status, result.states, result.stderr
 
 
 def xvfb(display):
@@ -486,17 +467,17 @@ CASES = [
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    orbgame.add_game_options(ap)
     ap.add_argument("--work", default="/tmp/orb-faults")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--only", default="", help="comma-separated case names")
     args = ap.parse_args()
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    game = orbgame.game_path(args, "faults")
+    orbgame.fresh_folder(args.work)
     global CAN_UNSHARE
     CAN_UNSHARE = can_unshare()
-    runner = Runner(args.game, args.work)
+    runner = Runner(game, args.work)
     cases = [c for c in CASES if not args.only or c[0] in args.only.split(",")]
 
     def go(case):
@@ -519,8 +500,9 @@ def main():
         print(f"{name:<22} {result:<6} {note}")
         for problem in problems or []:
             print(f"    {problem}")
-    print(f"faults: {len(cases) - failed - skipped} passed, {failed} failed, {skipped} skipped")
-    return 1 if failed else 0
+    return orbgame.summary("faults", len(cases) - failed - skipped, failed, skipped,
+                           cases={name: ("skip" if p is None else "FAIL" if p else "ok")
+                                  for (name, _), (p, _) in zip(cases, results)})
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@ the best-score file and every new play writes the preference file. After a rando
     mixed write), and keeps every key it had (the game never deletes a key);
   - no temporary file ("NAME.tmp.PID.N") of an earlier run is left: each start removes what the
     kill before it left, so only the killed run's own may remain.
-Prints the counts of old and new values and of failures; exits 1 on any failure.
+Prints the counts of old and new values and of failures, then the summary
+(tests/support/orbgame.py); exits 1 on any failure.
+  tests/reliability/kill_test.py [--build DIR | --game PATH] [--kills N] [--lanes N] [--work DIR]
 """
 import argparse
 import concurrent.futures
@@ -22,14 +24,15 @@ import json
 import os
 import random
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import time
 
-SCORE_FILE = "JsonData.text"
-PREFS_FILE = "prefs.json"
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import orbgame  # noqa: E402
+from orbgame import PREFS_FILE, SCORE_FILE, read_bytes as read  # noqa: E402
+
 SCORE_RE = re.compile(rb'^\{"BestScore":(-?[0-9]+)\}$')
 
 
@@ -39,14 +42,6 @@ def restart_script(cycles=2000):
         lines += ["frames 40", "press no_Thanks_Text", "frames 40", "press button_Endmenu_Restart", "frames 10",
                   "ad close"]
     return "\n".join(lines) + "\n"
-
-
-def read(path):
-    try:
-        with open(path, "rb") as f:
-            return f.read()
-    except OSError:
-        return None
 
 
 def best_of(raw):
@@ -80,8 +75,7 @@ def lane(game, folder, kills, seed, script_path, mode):
     rng = random.Random(seed)
     counts = {"kills": 0, "score_old": 0, "score_new": 0, "score_absent": 0,
               "prefs_old": 0, "prefs_new": 0, "prefs_absent": 0, "failures": []}
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    orbgame.fresh_folder(folder)
     for run in range(kills):
         score_path = os.path.join(folder, SCORE_FILE)
         prefs_path = os.path.join(folder, PREFS_FILE)
@@ -149,23 +143,22 @@ def lane(game, folder, kills, seed, script_path, mode):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True)
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    orbgame.add_game_options(ap)
     ap.add_argument("--kills", type=int, default=200)
     ap.add_argument("--lanes", type=int, default=4)
     ap.add_argument("--work", default="/tmp/orb-kill-test")
     ap.add_argument("--seed", type=int, default=2024)
     ap.add_argument("--mode", default="2d")
     args = ap.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    game = orbgame.game_path(args, "kill-test")
+    orbgame.fresh_folder(args.work)
     script_path = os.path.join(args.work, "restart-loop.txt")
     with open(script_path, "w") as f:
         f.write(restart_script())
     per_lane = [args.kills // args.lanes + (1 if i < args.kills % args.lanes else 0) for i in range(args.lanes)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.lanes) as pool:
-        futures = [pool.submit(lane, args.game, os.path.join(args.work, f"lane{i}"), n, args.seed + i, script_path,
+        futures = [pool.submit(lane, game, os.path.join(args.work, f"lane{i}"), n, args.seed + i, script_path,
                                args.mode) for i, n in enumerate(per_lane) if n > 0]
         results = [f.result() for f in futures]
 
@@ -184,8 +177,9 @@ def main():
     for f in failures[:20]:
         print("  " + f)
     failed_runs = len({f.split(":")[0] for f in failures})
-    print(f"kill-test: {total['kills'] - failed_runs} passed, {failed_runs} failed")
-    return 1 if failures else 0
+    text = (f"{total['kills']} kills; best old {total['score_old']} new {total['score_new']}; "
+            f"prefs old {total['prefs_old']} new {total['prefs_new']}; tmp left {total['temp_left']}")
+    return orbgame.summary("kill-test", total["kills"] - failed_runs, failed_runs, text=text, **total)
 
 
 if __name__ == "__main__":

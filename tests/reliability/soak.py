@@ -9,19 +9,22 @@ LeakSanitizer's report at exit (none), and the resident memory sampled every 0.2
 /proc/PID/status and attributed to the game being played (from the "game I ..." lines): the
 peak of the last 30 games must be within 5% of the peak of the first 30. A process that prints
 no game line for --stall seconds is stuck: it is killed and fails.
-Prints one line per process and exits 1 on any failure.
+Prints one line per process, then the summary (tests/support/orbgame.py), and exits 1 on any
+failure. scripts/soak.sh builds the sanitizer game and runs this on it.
+  tests/reliability/soak.py [--build DIR | --game PATH] [--games N] [--procs 2d=3,3d=5] [--window N] ...
 """
 import argparse
 import concurrent.futures
 import os
 import re
-import shutil
 import subprocess
 import sys
 import threading
 import time
 
-GAME_RE = re.compile(r"^game (\d+) score (\d+) merges (\d+) top_level (\d+) frames (\d+)")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import orbgame  # noqa: E402
+
 REPORT_RE = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: (Address|Undefined|Leak)")
 
 
@@ -43,8 +46,7 @@ def rss_kb(pid):
 
 
 def play(game, mode, seed, games, folder, window, stall, env_extra, ads="random"):
-    shutil.rmtree(folder, ignore_errors=True)
-    os.makedirs(folder)
+    orbgame.fresh_folder(folder)
     env = dict(os.environ)
     env.update(env_extra)
     cmd = [game, "--headless", "--quiet", "--seed", str(seed), "--mode", mode, "--scene", "MainGame", "--autoplay",
@@ -59,10 +61,10 @@ def play(game, mode, seed, games, folder, window, stall, env_extra, ads="random"
 
     def read_games():
         for line in proc.stdout:
-            m = GAME_RE.match(line)
-            if m:
+            game_line = orbgame.parse_game_line(line)
+            if game_line:
                 with lock:
-                    done.append(tuple(int(x) for x in m.groups()))
+                    done.append(game_line)
                     last_line[0] = time.time()
 
     reader = threading.Thread(target=read_games, daemon=True)
@@ -119,16 +121,16 @@ def play(game, mode, seed, games, folder, window, stall, env_extra, ads="random"
             problems.append(f"peak memory of the last {window} games {last / 1024:.1f} MB is over 105% of "
                             f"the first {window} games' {first / 1024:.1f} MB")
     return {
-        "mode": mode, "seed": seed, "games": n, "frames": sum(g[4] for g in done), "elapsed": elapsed,
+        "mode": mode, "seed": seed, "games": n, "frames": sum(g["frames"] for g in done), "elapsed": elapsed,
         "status": "stuck" if stuck else proc.returncode, "reports": len(reports), "breaches": breaches,
         "first": first, "last": last, "hwm": peak_hwm, "problems": problems,
-        "best": max((g[1] for g in done), default=0), "stderr": err_path,
+        "best": max((g["score"] for g in done), default=0), "stderr": err_path,
     }
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--game", required=True, help="the sanitizer build's orblify")
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    orbgame.add_game_options(ap)
     ap.add_argument("--games", type=int, default=300, help="games per mode")
     ap.add_argument("--procs", default="3", help="processes per mode: N, or MODE=N,MODE=N (e.g. 2d=3,3d=5)")
     ap.add_argument("--modes", default="2d,3d")
@@ -139,9 +141,8 @@ def main():
     ap.add_argument("--seed", type=int, default=100)
     ap.add_argument("--ads", default="random", help="the ad network's answers (fill, fail, none, random)")
     args = ap.parse_args()
-
-    shutil.rmtree(args.work, ignore_errors=True)
-    os.makedirs(args.work)
+    game = orbgame.game_path(args, "soak")
+    orbgame.fresh_folder(args.work)
     # Leaks are reported at exit and fail the process; the quarantine is kept small so that
     # freed blocks held back by ASan do not pass for growth of the game's own memory.
     sanitizer_env = {
@@ -163,7 +164,7 @@ def main():
                 jobs.append((mode, seed, n, os.path.join(args.work, f"{mode}-{seed}")))
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(jobs)) as pool:
         results = list(pool.map(
-            lambda j: play(args.game, j[0], j[1], j[2], j[3], args.window, args.stall, sanitizer_env, args.ads), jobs))
+            lambda j: play(game, j[0], j[1], j[2], j[3], args.window, args.stall, sanitizer_env, args.ads), jobs))
 
     def mb(kb):
         return f"{kb / 1024:.1f}" if kb else "-"
@@ -179,12 +180,19 @@ def main():
               f"{r['best']:>6} {'ok' if not r['problems'] else 'FAIL'}")
         for p in r["problems"]:
             print(f"    {p}  ({r['stderr']})")
+    parts, memory = [], []
     for mode in args.modes.split(","):
-        games = sum(r["games"] for r in results if r["mode"] == mode)
-        frames = sum(r["frames"] for r in results if r["mode"] == mode)
-        print(f"{mode}: {games} games, {frames} frames")
-    print(f"soak: {len(results) - failed} passed, {failed} failed")
-    return 1 if failed else 0
+        mine = [r for r in results if r["mode"] == mode]
+        parts.append(f"{mode}: {sum(r['games'] for r in mine)} games, {sum(r['frames'] for r in mine)} frames")
+        measured = [r for r in mine if r["first"] and r["last"]]
+        if measured:  # the process whose memory grew the most
+            worst = max(measured, key=lambda r: r["last"] / r["first"])
+            memory.append(f"{mode} first{args.window} {mb(worst['first'])} MB last{args.window} {mb(worst['last'])} MB "
+                          f"(x{worst['last'] / worst['first']:.3f})")
+    text = "; ".join(parts + memory)
+    return orbgame.summary("soak", len(results) - failed, failed, text=text,
+                           processes=[{k: r[k] for k in ("mode", "seed", "games", "frames", "status", "first", "last")}
+                                      for r in results])
 
 
 if __name__ == "__main__":

@@ -1,10 +1,6 @@
 #include "app/App.h"
 
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "app/AppHost.h"
 #ifdef __EMSCRIPTEN__
@@ -18,22 +14,6 @@
 #include "platform/core/SdlPlatform.h"
 
 namespace orb {
-namespace {
-
-bool ReadScript(const std::string& source, std::string& text) {
-  if (source == "-") {
-    text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    return true;
-  }
-  std::ifstream in(source, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  text = s.str();
-  return true;
-}
-
-}  // namespace
 
 int RunApp(int argc, char** argv) {
   ParseResult parsed = ParseCommandLine(argc, argv);
@@ -50,8 +30,8 @@ int RunApp(int argc, char** argv) {
   std::optional<ScriptRunner> runner;
   if (!options.script.empty()) {
     std::string text;
-    if (!ReadScript(options.script, text)) {
-      std::fprintf(stderr, "orblify: cannot read script '%s'\n", options.script.c_str());
+    if (std::string reason = ReadScriptText(options.script, text); !reason.empty()) {
+      std::fprintf(stderr, "orblify: cannot read script '%s': %s\n", options.script.c_str(), reason.c_str());
       return 2;
     }
     ScriptParse script = ParseScript(text);

@@ -104,7 +104,13 @@ void AppHost::RunFrame(bool draw) {
 
 bool AppHost::Step(ScriptRunner* runner, bool draw) {
   if (!options_.headless && !PumpSdlEvents(*engine_, *display_)) return false;
-  if (runner && !runner->Step(*this)) return false;
+  if (runner && !runner->Step(*this)) {
+    if (runner->failed()) {
+      std::fprintf(stderr, "%s:%d: %s\n", options_.script.c_str(), runner->errorLine(), runner->error().c_str());
+      scriptFailed_ = true;
+    }
+    return false;
+  }
   if (autoplay_) autoplay_->Tick(*engine_);
   RunFrame(draw);
   if (autoplay_) {
@@ -122,6 +128,7 @@ bool AppHost::Step(ScriptRunner* runner, bool draw) {
 }
 
 int AppHost::ExitStatus() const {
+  if (scriptFailed_) return 2;
   // Check mode: a breach fails the run.
   return checker_ && checker_->breaches() > 0 ? 3 : 0;
 }
@@ -156,10 +163,17 @@ void AppHost::SetTilt(Vec3 reading) { engine_->System<InputSystem>().SetAccelera
 
 void AppHost::SetDate(LocalDate date) { engine_->SetDate(date); }
 
-void AppHost::Screenshot(const std::string& path) {
-  if (!EnsureDisplay()) return;
+bool AppHost::HasObject(const std::string& name) {
+  for (GameObject* o : engine_->System<UiSystem>().Elements())
+    if (o->name() == name) return true;
+  return false;
+}
+
+std::string AppHost::Screenshot(const std::string& path) {
+  if (!EnsureDisplay()) return "no offscreen surface to draw into";
   display_->DrawFrame(*engine_);
-  display_->SaveScreenshot(path);
+  std::string reason;
+  return display_->SaveScreenshot(path, &reason) ? std::string() : reason;
 }
 
 void AppHost::PrintState() {

@@ -28,16 +28,18 @@ class AppHost : public RunnerHost {
   /// One pass of the main loop, unpaced: window events, the script, the bot, one frame (drawn
   /// when `draw`); false once the loop should end. Run() calls it; so does the browser's loop.
   bool Step(ScriptRunner* runner, bool draw);
-  /// The loop's exit status: 3 when check mode found a breach, else 0.
+  /// The loop's exit status: 2 when a script command failed (its FILE:LINE: reason is on
+  /// stderr), 3 when check mode found a breach, else 0.
   int ExitStatus() const;
   void Close();
 
   // RunnerHost
   void QueuePointer(Pointer phase, Vec2 position) override;
   std::optional<Vec2> CenterOf(const std::string& name) override;
+  bool HasObject(const std::string& name) override;
   void SetTilt(Vec3 reading) override;
   void SetDate(LocalDate date) override;
-  void Screenshot(const std::string& path) override;
+  std::string Screenshot(const std::string& path) override;
   void PrintState() override;
   void AdWatch() override;
   void AdClose() override;
@@ -55,6 +57,7 @@ class AppHost : public RunnerHost {
   std::unique_ptr<Autoplay> autoplay_;
   std::unique_ptr<FrameChecker> checker_;
   size_t reportedGames_ = 0;
+  bool scriptFailed_ = false;
 };
 
 }  // namespace orb

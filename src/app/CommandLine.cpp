@@ -112,6 +112,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     }
     if (!r.ok()) return r;
   }
+  // Without the bot nothing counts games, and the run would never end.
+  if (o.games > 0 && !o.autoplay) r.error = "--games needs --autoplay";
   return r;
 }
 

@@ -1,10 +1,15 @@
 #include "app/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 
 namespace orb {
@@ -25,6 +30,23 @@ bool ToInt(const std::string& s, int& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
+// `word` for a message: control bytes (a NUL among them) as \xNN, so the message is whole and
+// plain text.
+std::string Printable(std::string_view word) {
+  static const char* const kHex = "0123456789abcdef";
+  std::string out;
+  for (unsigned char ch : word) {
+    if (ch < 0x20 || ch == 0x7f) {
+      out += "\\x";
+      out += kHex[ch >> 4];
+      out += kHex[ch & 15];
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return out;
+}
+
 bool ToDate(const std::string& s, LocalDate& d) {
   if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
   if (!ToInt(s.substr(0, 4), d.year) || !ToInt(s.substr(5, 2), d.month) || !ToInt(s.substr(8, 2), d.day)) return false;
@@ -42,10 +64,10 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
   };
   float f[4];
   if (verb == "frames") {
-    if (!arity(1) || !ToInt(w[1], c.frames) || c.frames < 0) return "frames needs a count of 0 or more";
+    if (!arity(1) || !ToInt(w[1], c.frames) || c.frames < 0) return "frames needs a whole count from 0 to 2147483647";
     c.kind = K::Frames;
   } else if (verb == "wait") {
-    if (!arity(1) || !floats(1, 1, f) || f[0] < 0 || f[0] > 1e6f) return "wait needs seconds of 0 or more";
+    if (!arity(1) || !floats(1, 1, f) || f[0] < 0 || f[0] > 1e6f) return "wait needs seconds from 0 to 1000000";
     c.kind = K::Frames;
     c.frames = static_cast<int>(std::lround(f[0] * 60.f));
   } else if (verb == "down" || verb == "move" || verb == "up" || verb == "tap") {
@@ -58,7 +80,7 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
     c.from = {f[0], f[1]};
     c.to = {f[2], f[3]};
     c.frames = 10;
-    if (arity(5) && (!ToInt(w[5], c.frames) || c.frames < 1 || c.frames > 100000)) return "drag FRAMES must be 1 or more";
+    if (arity(5) && (!ToInt(w[5], c.frames) || c.frames < 1 || c.frames > 100000)) return "drag FRAMES must be from 1 to 100000";
   } else if (verb == "press") {
     if (!arity(1)) return "press needs one object name";
     c.kind = K::Press;
@@ -84,7 +106,7 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
     if (!arity(1) || (w[1] != "watch" && w[1] != "close")) return "ad needs watch or close";
     c.kind = w[1] == "watch" ? K::AdWatch : K::AdClose;
   } else {
-    return "unknown command '" + verb + "'";
+    return "unknown command '" + Printable(verb) + "'";
   }
   return {};
 }
@@ -98,9 +120,16 @@ ScriptParse ParseScript(std::string_view text) {
   while (pos <= text.size()) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string line(text.substr(pos, end - pos));
+    std::string_view whole = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
+    if (whole.size() > kMaxScriptLineBytes) {
+      result.errorLine = lineNo;
+      result.error = "line longer than 1 MiB";
+      result.commands.clear();
+      return result;
+    }
+    std::string line(whole);
     if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
     std::vector<std::string> w;
@@ -121,6 +150,41 @@ ScriptParse ParseScript(std::string_view text) {
     if (end == text.size()) break;
   }
   return result;
+}
+
+std::string ReadScriptText(const std::string& source, std::string& text) {
+  text.clear();
+  int fd = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  struct stat info {};
+  std::string reason;
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) reason = std::strerror(EISDIR);
+  // Only the unfinished line's length matters: a long script of short lines is read whole.
+  size_t lineStart = 0;
+  char buffer[65536];
+  while (reason.empty()) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      reason = std::strerror(errno);
+      break;
+    }
+    size_t lastNewline = std::string_view(buffer, static_cast<size_t>(n)).rfind('\n');
+    if (lastNewline != std::string_view::npos) lineStart = text.size() + lastNewline + 1;
+    text.append(buffer, static_cast<size_t>(n));
+    // The line being read is too long already: the parse names it, the rest is not needed.
+    if (text.size() - lineStart > kMaxScriptLineBytes) break;
+  }
+  if (fd != STDIN_FILENO) ::close(fd);
+  return reason;
+}
+
+bool ScriptRunner::Fail(const ScriptCommand& c, std::string reason) {
+  errorLine_ = c.line;
+  error_ = std::move(reason);
+  pc_ = commands_.size();
+  return false;
 }
 
 bool ScriptRunner::Step(RunnerHost& host) {
@@ -166,7 +230,10 @@ bool ScriptRunner::Step(RunnerHost& host) {
       case K::Press: {
         if (progress_ == 0) {
           pressAt_ = c.kind == K::Tap ? std::optional<Vec2>(c.from) : host.CenterOf(c.text);
-          if (!pressAt_) {  // nothing there to press, as for a player tapping empty space
+          if (!pressAt_) {
+            // A typo must not pass for a hidden button: only a hidden one is a quiet no-op,
+            // as a player's tap on an empty place is.
+            if (!host.HasObject(c.text)) return Fail(c, "press: no UI object is named '" + Printable(c.text) + "'");
             next();
             break;
           }
@@ -187,7 +254,8 @@ bool ScriptRunner::Step(RunnerHost& host) {
         next();
         break;
       case K::Screenshot:
-        host.Screenshot(c.text);
+        if (std::string reason = host.Screenshot(c.text); !reason.empty())
+          return Fail(c, "screenshot " + Printable(c.text) + " not saved: " + reason);
         next();
         break;
       case K::State:

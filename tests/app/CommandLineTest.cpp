@@ -45,6 +45,9 @@ TEST(CommandLineTest, BadInputIsAnError) {
       {"--mode", "4d"},   {"--skin", "7"},    {"--games", "0"},    {"--ads", "maybe"}, {"--seed", "12abc"},
   };
   for (const auto& args : bad) EXPECT_FALSE(Parse(args).ok()) << args[0];
+  // Without the bot no game is ever counted: a run that would never end is refused.
+  EXPECT_EQ(Parse({"--headless", "--games", "2"}).error, "--games needs --autoplay");
+  EXPECT_TRUE(Parse({"--games", "2", "--autoplay"}).ok());
 }
 
 }  // namespace

@@ -17,6 +17,28 @@ add_test(NAME App.WindowWithoutDisplayExitsTwo
 add_test(NAME App.BadScriptLineExitsTwo
   COMMAND ${ORB_EXPECT} 2 "bad-line.txt:3: unknown command 'jump'" ${ORB_GAME} --headless --quiet
           --data-dir ${ORB_RUN_DIR}/badscript --script ${CMAKE_CURRENT_LIST_DIR}/scripts/bad-line.txt)
+# A script that cannot be carried out fails loudly (FILE:LINE: reason, exit 2), never exits 0
+# having done less than asked.
+add_test(NAME App.ScreenshotNotSavedExitsTwo
+  COMMAND ${ORB_EXPECT} 2
+          "screenshot-missing-folder.txt:3: screenshot /nonexistent-orblify-folder/x.png not saved: No such file"
+          ${ORB_GAME} --headless --quiet --data-dir ${ORB_RUN_DIR}/shot-missing
+          --script ${CMAKE_CURRENT_LIST_DIR}/scripts/screenshot-missing-folder.txt)
+add_test(NAME App.PressOfAnUnknownNameExitsTwo
+  COMMAND ${ORB_EXPECT} 2 "press-typo.txt:3: press: no UI object is named 'button_Strat'"
+          ${ORB_GAME} --headless --quiet --data-dir ${ORB_RUN_DIR}/press-typo
+          --script ${CMAKE_CURRENT_LIST_DIR}/scripts/press-typo.txt)
+add_test(NAME App.ScriptThatIsAFolderExitsTwo
+  COMMAND ${ORB_EXPECT} 2 "cannot read script .*: Is a directory" ${ORB_GAME} --headless --quiet
+          --data-dir ${ORB_RUN_DIR}/script-folder --script ${CMAKE_CURRENT_LIST_DIR}/scripts)
+add_test(NAME App.ScriptWithoutLineEndsExitsTwo
+  COMMAND ${ORB_EXPECT} 2 "^/dev/zero:1: line longer than 1 MiB" ${ORB_GAME} --headless --quiet
+          --data-dir ${ORB_RUN_DIR}/script-zero --script /dev/zero)
+add_test(NAME App.GamesWithoutAutoplayExitsTwo
+  COMMAND ${ORB_EXPECT} 2 "--games needs --autoplay" ${ORB_GAME} --headless --games 2)
+add_test(NAME App.HugeTiltKeepsItsDirection
+  COMMAND ${ORB_EXPECT} 0 "^\\(6\\.94, -6\\.94, 0\\.00\\)$" ${ORB_GAME} --headless
+          --data-dir ${ORB_RUN_DIR}/tilt-huge --script ${CMAKE_CURRENT_LIST_DIR}/scripts/tilt-huge.txt)
 foreach(mode 2d 3d)
   # A seeded game in each mode, checked every frame: the board list holds exactly the live
   # items (restarts included), positions stay finite and above the floor, the score never falls.

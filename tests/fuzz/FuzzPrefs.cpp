@@ -28,14 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!PlayerPrefs::HasKey(key)) fuzz::Fail("a listed key is missing");
   }
 
-  // One change rewrites the file; what it held comes back from the disk unchanged.
+  // One change and a flush rewrite the file; what it held comes back from the disk unchanged.
   const int plays = PlayerPrefs::GetInt("_PlayTimes");
   PlayerPrefs::SetInt("_PlayTimes", plays == INT32_MAX ? 0 : plays + 1);
+  PlayerPrefs::Flush();
   held = PlayerPrefs::All();
   PlayerPrefs::Load();
   if (PlayerPrefs::All() != held) fuzz::Fail("values changed across a write and a reload");
-  // Nothing held over to the next input, so libFuzzer's malloc count shows real leaks only.
+  // Nothing held over to the next input, so libFuzzer's malloc count shows real leaks only;
+  // flushed, or the next Load would write the empty store over the next input first.
   PlayerPrefs::DeleteAll();
+  PlayerPrefs::Flush();
   fuzz::DrainLog();
   return 0;
 }

@@ -1,5 +1,6 @@
 // Arbitrary bytes as a run script: the parser either names one bad line or gives commands in
-// line order, and the runner plays them through a host that records what it is asked.
+// line order, and the runner plays them through a host that records what it is asked, failing
+// at exactly the command it cannot carry out (a press of an unknown name, a refused screenshot).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,7 +13,8 @@ namespace {
 
 using orb::ScriptCommand;
 
-// Counts what the runner asks; the object "button" exists, every other name does not.
+// Counts what the runner asks; the object "button" is shown, "hidden" exists but is hidden,
+// every other name does not exist. A screenshot whose path holds "fail" is not saved.
 class CountingHost : public orb::RunnerHost {
  public:
   long long pointerEvents = 0;
@@ -20,9 +22,12 @@ class CountingHost : public orb::RunnerHost {
   std::optional<orb::Vec2> CenterOf(const std::string& name) override {
     return name == "button" ? std::optional<orb::Vec2>(orb::Vec2{10, 20}) : std::nullopt;
   }
+  bool HasObject(const std::string& name) override { return name == "button" || name == "hidden"; }
   void SetTilt(orb::Vec3) override {}
   void SetDate(orb::LocalDate) override {}
-  void Screenshot(const std::string&) override {}
+  std::string Screenshot(const std::string& path) override {
+    return path.find("fail") == std::string::npos ? std::string() : "refused";
+  }
   void PrintState() override {}
   void AdWatch() override {}
   void AdClose() override {}
@@ -40,6 +45,13 @@ long long FramesOf(const ScriptCommand& c) {
   }
 }
 
+// Whether the runner must stop at this command with a failure.
+bool FailsAt(const ScriptCommand& c) {
+  using K = ScriptCommand::Kind;
+  return (c.kind == K::Press && c.text != "button" && c.text != "hidden") ||
+         (c.kind == K::Screenshot && c.text.find("fail") != std::string::npos);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,18 +62,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char ch : text) lines += ch == '\n';
   if (!parse.ok()) {
     if (parse.errorLine < 1 || parse.errorLine > lines) orb::fuzz::Fail("error line outside the script");
+    if (parse.error.find('\0') != std::string::npos) orb::fuzz::Fail("a NUL in a parse message");
     if (!parse.commands.empty()) orb::fuzz::Fail("a failed parse kept commands");
     return 0;
   }
   long long expected = 0;
   int lastLine = 0;
-  bool quits = false;
+  int failLine = 0;
+  bool ends = false;
   for (const ScriptCommand& c : parse.commands) {
     if (c.line <= lastLine || c.line > lines) orb::fuzz::Fail("command lines out of order");
     if (c.frames < 0) orb::fuzz::Fail("negative frame count");
     lastLine = c.line;
-    if (!quits) expected += FramesOf(c);
-    quits = quits || c.kind == ScriptCommand::Kind::Quit;
+    if (ends) continue;
+    if (FailsAt(c)) {
+      failLine = c.line;
+      ends = true;
+      continue;
+    }
+    expected += FramesOf(c);
+    ends = c.kind == ScriptCommand::Kind::Quit;
   }
   if (expected > 200000) return 0;  // long waits are plain counting; keep the run fast
 
@@ -72,5 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (++frames > expected) orb::fuzz::Fail("the runner ran more frames than the script asks");
   }
   if (frames != expected) orb::fuzz::Fail("the runner ran fewer frames than the script asks");
+  if (runner.failed() != (failLine != 0) || runner.errorLine() != failLine)
+    orb::fuzz::Fail("the runner failed at another line than the script's bad command");
+  if (runner.failed() && runner.error().find('\0') != std::string::npos) orb::fuzz::Fail("a NUL in a failure message");
   return 0;
 }

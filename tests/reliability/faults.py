@@ -489,8 +489,15 @@ def main():
         except Exception as e:  # a harness error is a failed case, not a crash of the table
             return [f"harness error: {e!r}"], ""
 
+    # Cases in a private mount namespace run last, one at a time: in some sandboxes a process
+    # started elsewhere while such a namespace lives sees files as they were earlier (an older
+    # build of the game, here), which would make the cases beside them test the wrong binary.
+    mounting = {"data-read-only", "data-disk-full", "font-missing-headless", "font-missing-window"}
     with concurrent.futures.ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
-        results = list(pool.map(go, cases))
+        plain = dict(zip([c[0] for c in cases if c[0] not in mounting],
+                         pool.map(go, [c for c in cases if c[0] not in mounting])))
+    alone = {c[0]: go(c) for c in cases if c[0] in mounting}
+    results = [plain[c[0]] if c[0] in plain else alone[c[0]] for c in cases]
     failed = skipped = 0
     print(f"{'case':<22} {'result':<6} note")
     for (name, _), (problems, note) in zip(cases, results):

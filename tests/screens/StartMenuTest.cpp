@@ -374,6 +374,9 @@ TEST_F(StartMenuTest, TiltGravityFollowsTheAccelerometerEveryStepAndIsLogged) {
       {{0, 0, -2}, {0, 0, -9.81f}, "(0.00, 0.00, -9.81)"},
       {{-0.0001f, -1, 0.0001f}, {-0.000981f, -9.81f, 0.000981f}, "(0.00, -9.81, 0.00)"},
       {{0, 0, 0}, {0, 0, 0}, "(0.00, 0.00, 0.00)"},  // too short to normalise
+      // Readings whose squares overflow a float keep their direction.
+      {{1e20f, -1e20f, 0}, {6.937f, -6.937f, 0}, "(6.94, -6.94, 0.00)"},
+      {{-3e38f, -3e38f, -3e38f}, {-5.664f, -5.664f, -5.664f}, "(-5.66, -5.66, -5.66)"},
   };
   auto& input = engine->System<InputSystem>();
   auto& world = engine->System<Physics3DWorld>();

@@ -23,9 +23,18 @@ struct Vec3 {
   friend Vec3 operator*(float s, Vec3 a) { return a * s; }
   friend bool operator==(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
   float Length() const { return std::sqrt(x * x + y * y + z * z); }
-  /// Unit vector in the same direction, or the zero vector when too short to normalise.
+  /// Unit vector in the same direction, or the zero vector when too short to normalise (or not
+  /// finite). A vector too long for its squares (past about 1e19) is scaled down first, so a
+  /// huge accelerometer reading keeps its direction.
   Vec3 Normalized() const {
     float l = Length();
+    if (!std::isfinite(l)) {
+      float m = std::fmax(std::fabs(x), std::fmax(std::fabs(y), std::fabs(z)));
+      if (!std::isfinite(m) || !(m > 0)) return {};
+      Vec3 s{x / m, y / m, z / m};
+      l = s.Length();
+      return std::isfinite(l) ? Vec3{s.x / l, s.y / l, s.z / l} : Vec3{};
+    }
     return l > 1e-5f ? Vec3{x / l, y / l, z / l} : Vec3{};
   }
   static Vec3 Scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }

@@ -5,7 +5,11 @@
 #include <SDL_image.h>  // the web page saves no screenshots and is built without SDL_image
 #endif
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -216,31 +220,59 @@ bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& 
   return true;
 }
 
-bool Display::SaveScreenshot(const std::string& pngPath) {
-  if (!renderer_) return false;
+namespace {
+
+#ifndef __EMSCRIPTEN__
+// A new file beside `pngPath` under a name of our own (pid and a counter), created exclusively:
+// nothing of the user's, a "NAME.png.tmp" included, is ever opened or replaced. Empty, with
+// the reason, when the folder takes no new file.
+std::string CreateTemporaryBeside(const std::string& pngPath, std::string& reason) {
+  static unsigned counter = 0;
+  std::string folder = pngPath.substr(0, pngPath.find_last_of('/') + 1);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string temp = folder + ".orblify-shot." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+      ::close(fd);
+      return temp;
+    }
+    if (errno != EEXIST) break;
+  }
+  reason = std::strerror(errno);
+  return {};
+}
+#endif
+
+}  // namespace
+
+bool Display::SaveScreenshot(const std::string& pngPath, std::string* reason) {
+  auto fail = [&](std::string text) {
+    if (reason)
+      *reason = std::move(text);
+    else
+      Log("render: cannot write the screenshot " + pngPath + ": " + text);
+    return false;
+  };
+  if (!renderer_) return fail("no renderer");
 #ifdef __EMSCRIPTEN__
-  Log("render: no PNG screenshots in the web page (" + pngPath + " not written)");
-  return false;
+  return fail("no PNG screenshots in the web page");
 #else
   static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
   (void)imageReady;  // saving PNG works even when the loader part is missing
   std::vector<std::uint8_t> pixels;
-  if (!ReadPixels(0, 0, width_, height_, pixels)) return false;
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!shot) {
-    Log("render: cannot wrap the screenshot: " + SdlError());
-    return false;
-  }
+  if (!ReadPixels(0, 0, width_, height_, pixels)) return fail("cannot read the frame back: " + SdlError());
   // Written beside the target and renamed over it, so a reader never sees half a file.
-  std::string temp = pngPath + ".tmp";
-  bool ok = IMG_SavePNG(shot, temp.c_str()) == 0;
-  SDL_FreeSurface(shot);
-  if (ok && std::rename(temp.c_str(), pngPath.c_str()) != 0) ok = false;
-  if (!ok) {
-    Log("render: cannot write the screenshot " + pngPath + ": " + SdlError());
-    std::remove(temp.c_str());
-  }
-  return ok;
+  std::string why;
+  std::string temp = CreateTemporaryBeside(pngPath, why);
+  if (temp.empty()) return fail(why);
+  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!shot) why = "cannot wrap the frame: " + SdlError();
+  if (shot && IMG_SavePNG(shot, temp.c_str()) != 0) why = SdlError();
+  if (shot) SDL_FreeSurface(shot);
+  if (why.empty() && std::rename(temp.c_str(), pngPath.c_str()) != 0) why = std::strerror(errno);
+  if (why.empty()) return true;
+  std::remove(temp.c_str());
+  return fail(why);
 #endif
 }
 

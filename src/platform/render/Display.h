@@ -47,9 +47,10 @@ class Display {
   /// Blocks until the GPU has finished the presented frame (a one-pixel read), for timing.
   void WaitForFrame();
 
-  /// Writes the last drawn frame as a PNG; false (with a log line) when it cannot, and always
-  /// in the web page, which is built without PNG support.
-  bool SaveScreenshot(const std::string& pngPath);
+  /// Writes the last drawn frame as a PNG, through a temporary file of its own beside it that is
+  /// renamed over the target; false when it cannot (always in the web page, which is built
+  /// without PNG support), with the reason in `reason` when given, else in a log line.
+  bool SaveScreenshot(const std::string& pngPath, std::string* reason = nullptr);
   /// Copies a rectangle of the last drawn frame (top-left origin, clipped to the frame) into
   /// `rgba`, four bytes per pixel, row by row; false when nothing could be read. A window's
   /// presented frame cannot be read back, so there the layers of the engine last passed to

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -212,6 +214,41 @@ TEST_F(DrawTest, ScreenshotIsAPngOfTheFrameSize) {
   std::remove(path.c_str());
 
   EXPECT_FALSE(display->SaveScreenshot("/nonexistent-folder/shot.png"));
+}
+
+// Failures come back with the system's reason, and a user's own "NAME.png.tmp" beside the
+// target is never touched: the temporary file has a name of its own.
+TEST_F(DrawTest, AScreenshotThatCannotBeSavedSaysWhyAndLeavesOtherFilesAlone) {
+  display->DrawFrame(engine);
+  const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "orb-shot-test";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "folder.png");
+  const std::string userTemp = (dir / "mine.png.tmp").string();
+  std::ofstream(userTemp) << "the user's own file";
+
+  const struct {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/nonexistent-folder/shot.png", "No such file or directory"},
+      {(dir / "folder.png").string(), "Is a directory"},
+      {(dir / (std::string(300, 'n') + ".png")).string(), "File name too long"},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_FALSE(display->SaveScreenshot(c.path, &reason)) << c.path;
+    EXPECT_EQ(reason, c.reason) << c.path;
+  }
+  std::string reason;
+  ASSERT_TRUE(display->SaveScreenshot((dir / "mine.png").string(), &reason)) << reason;
+  std::ifstream in(userTemp);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "the user's own file");
+  std::vector<std::string> names;
+  for (auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"folder.png", "mine.png", "mine.png.tmp"}));
+  std::filesystem::remove_all(dir);
 }
 
 // A window's presented frame is read back by drawing it again into a texture. Under the dummy

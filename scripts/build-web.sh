@@ -18,8 +18,8 @@ SOURCES="$CACHE/src"
 WORK="$CACHE/build"
 OUT="${ORB_WEB_OUT:-$ROOT/build-web}"
 JOBS="${JOBS:-$(nproc)}"
-# Bumped whenever a library's build flags change, so its stamp no longer matches.
-RECIPE=1
+# Bumped whenever a library's build recipe changes, so its stamp no longer matches.
+RECIPE=2
 
 export NODE_PATH=/usr/share/nodejs
 # Debian's emscripten ships its libc and libc++ prebuilt in a frozen cache: keep its default.
@@ -123,24 +123,40 @@ cmake_lib() {
   echo "$key" >"$(stamp_of "$name")"
 }
 
+# The page needs video (WebGL through the GLES2 renderer), events, timers, audio and the
+# filesystem; joysticks, haptics, sensors (the page reads device motion itself), power, locale,
+# system iconv (its tables weigh 130 KB), YUV, RLE and the software renderer stay out.
+SDL2_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
 build_sdl2() {
   unpack_source libsdl2
   cmake_lib sdl2 "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF
+    -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
+    -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF \
+    -DSDL_DUMMYVIDEO=OFF -DSDL_VIRTUAL_JOYSTICK=OFF -DSDL_SYSTEM_ICONV=OFF \
+    -DCMAKE_C_FLAGS="$SDL2_FLAGS"
 }
-# TrueType outlines only: the game draws DejaVu Sans with light hinting (the auto-fitter) and
-# anti-aliased glyphs, so the other font formats and renderers are left out of the module list.
-FREETYPE_MODULES='FT_USE_MODULE( FT_Module_Class, autofit_module_class )
-FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
-FT_USE_MODULE( FT_Module_Class, psnames_module_class )
+# TrueType outlines only: the game draws DejaVu Sans, anti-aliased, hinted by the TrueType
+# interpreter (without the auto-fitter, light hinting falls back to it). The other font formats,
+# renderers, glyph-name tables, compressed and variable fonts stay out.
+FREETYPE_MODULES='FT_USE_MODULE( FT_Driver_ClassRec, tt_driver_class )
 FT_USE_MODULE( FT_Module_Class, sfnt_module_class )
 FT_USE_MODULE( FT_Renderer_Class, ft_smooth_renderer_class )'
+FREETYPE_OFF="FT_CONFIG_OPTION_USE_ZLIB FT_CONFIG_OPTION_USE_LZW FT_CONFIG_OPTION_POSTSCRIPT_NAMES
+FT_CONFIG_OPTION_ADOBE_GLYPH_LIST TT_CONFIG_OPTION_GX_VAR_SUPPORT TT_CONFIG_OPTION_BDF
+FT_CONFIG_OPTION_SVG FT_CONFIG_OPTION_MAC_FONTS FT_CONFIG_OPTION_INCREMENTAL
+FT_CONFIG_OPTION_GUESSING_EMBEDDED_RFORK FT_CONFIG_OPTION_SUBPIXEL_RENDERING
+TT_CONFIG_OPTION_POSTSCRIPT_NAMES TT_CONFIG_OPTION_COLOR_LAYERS TT_CONFIG_OPTION_EMBEDDED_BITMAPS"
 build_freetype() {
   unpack_source freetype
-  local modules="$SOURCES/freetype/include/freetype/config/ftmodule.h"
-  [ "$(cat "$modules")" = "$FREETYPE_MODULES" ] || echo "$FREETYPE_MODULES" >"$modules"
-  cmake_lib freetype "$SOURCES/freetype" -DWEB_MODULES="$(echo $FREETYPE_MODULES | md5sum | cut -c1-8)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
-    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  local config="$SOURCES/freetype/include/freetype/config"
+  [ "$(cat "$config/ftmodule.h")" = "$FREETYPE_MODULES" ] || echo "$FREETYPE_MODULES" >"$config/ftmodule.h"
+  local option
+  for option in $FREETYPE_OFF; do
+    sed -i "s|^#define $option\b|/* #define $option (off for the web page) */|" "$config/ftoption.h"
+  done
+  cmake_lib freetype "$SOURCES/freetype" -DWEB_CONFIG="$(echo "$FREETYPE_MODULES $FREETYPE_OFF" | md5sum | cut -c1-8)" \
+    -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 build_box2d() {
   unpack_source box2d
@@ -169,7 +185,7 @@ build_mixer() {
   cmake_lib sdl2-mixer "$SOURCES/libsdl2-mixer" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
-    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OGG=OFF -DSDL2MIXER_OPUS=OFF
+    -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_OPUS=OFF
 }
 
 fetch_sources

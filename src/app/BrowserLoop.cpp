@@ -33,6 +33,13 @@ BrowserLoop& Loop() {
   return *loop;
 }
 
+// Start-up milestones on the page's timeline, so its figures can say where the time goes.
+EM_JS(void, MarkOnTimeline, (const char* name), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark(UTF8ToString(name));
+});
+
+void Mark(const char* name) { MarkOnTimeline(name); }
+
 void Finish() {
   BrowserLoop& loop = Loop();
   AudioSystem::HoldSound(true);
@@ -56,6 +63,7 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
       return EM_FALSE;
     }
   }
+  if (!loop.drawnOnce) Mark("orb-first-frame-drawn");
   loop.drawnOnce = true;
   NoteBrowserFrame(loop.host->engine().activeSceneName(), emscripten_get_now() - start);
   return EM_TRUE;
@@ -72,12 +80,14 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 
 void StartGame(void*) {
   BrowserLoop& loop = Loop();
+  Mark("orb-storage-ready");
   loop.host = std::make_unique<AppHost>(loop.options);
   if (std::string error = loop.host->Open(); !error.empty()) {
     std::fprintf(stderr, "orblify: %s\n", error.c_str());
     loop.host.reset();
     return;
   }
+  Mark("orb-app-opened");
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   emscripten_request_animation_frame_loop(OnAnimationFrame, nullptr);
 }
@@ -86,6 +96,7 @@ void StartGame(void*) {
 
 void RunInBrowser(const AppOptions& options, std::optional<ScriptRunner> runner) {
   BrowserLoop& loop = Loop();
+  Mark("orb-main");
   loop.options = options;
   // The data folder lives in the browser's storage, which loads asynchronously: the first scene
   // waits for it, so the best score and preferences are there from the first frame.

@@ -6,18 +6,15 @@
 namespace orb {
 
 Camera::~Camera() {
-  if (registeredWith_) registeredWith_->RemoveCamera(this);
+  entry_.Leave(this);
 }
 
 void Camera::Awake() {
-  if (registeredWith_) return;
-  registeredWith_ = &gameObject().engine().System<WorldRenderer>();
-  registeredWith_->AddCamera(this);
+  entry_.Join(gameObject().engine(), this);
 }
 
 void Camera::OnDestroy() {
-  if (registeredWith_) registeredWith_->RemoveCamera(this);
-  registeredWith_ = nullptr;
+  entry_.Leave(this);
 }
 
 float Camera::aspect() const {

@@ -3,6 +3,8 @@
 
 #include "platform/core/Object.h"
 #include "platform/render/Color.h"
+#include "platform/core/SystemEntry.h"
+#include "platform/render/WorldRenderer.h"
 
 namespace orb {
 
@@ -66,7 +68,7 @@ class Camera : public Component {
 
  private:
   std::optional<float> aspect_;
-  WorldRenderer* registeredWith_ = nullptr;
+  SystemEntry<WorldRenderer, Camera, &WorldRenderer::AddCamera, &WorldRenderer::RemoveCamera> entry_;
 };
 
 }  // namespace orb

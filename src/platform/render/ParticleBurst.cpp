@@ -10,21 +10,17 @@
 namespace orb {
 
 ParticleBurst::~ParticleBurst() {
-  if (registeredWith_) registeredWith_->Remove(this);
+  entry_.Leave(this);
 }
 
 void ParticleBurst::Awake() {
-  if (!registeredWith_) {
-    registeredWith_ = &gameObject().engine().System<WorldRenderer>();
-    registeredWith_->Add(this);
-  }
+  entry_.Join(gameObject().engine(), this);
   // The particles are drawn at the first frame, so fields set right after AddComponent count.
   if (playOnAwake) pendingPlay_ = true;
 }
 
 void ParticleBurst::OnDestroy() {
-  if (registeredWith_) registeredWith_->Remove(this);
-  registeredWith_ = nullptr;
+  entry_.Leave(this);
 }
 
 void ParticleBurst::OnActiveChanged(bool active) {

@@ -4,6 +4,8 @@
 #include "platform/core/Behaviour.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Texture.h"
+#include "platform/core/SystemEntry.h"
+#include "platform/render/WorldRenderer.h"
 
 namespace orb {
 
@@ -73,7 +75,7 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
   float elapsed_ = 0, duration_ = 0;
   bool playing_ = false;
   bool pendingPlay_ = false;
-  WorldRenderer* registeredWith_ = nullptr;
+  SystemEntry<WorldRenderer, WorldDrawable> entry_;
 };
 
 }  // namespace orb

@@ -75,18 +75,15 @@ struct Frame3 {
 }  // namespace
 
 SphereModel::~SphereModel() {
-  if (registeredWith_) registeredWith_->Remove(this);
+  entry_.Leave(this);
 }
 
 void SphereModel::Awake() {
-  if (registeredWith_) return;
-  registeredWith_ = &gameObject().engine().System<WorldRenderer>();
-  registeredWith_->Add(this);
+  entry_.Join(gameObject().engine(), this);
 }
 
 void SphereModel::OnDestroy() {
-  if (registeredWith_) registeredWith_->Remove(this);
-  registeredWith_ = nullptr;
+  entry_.Leave(this);
 }
 
 void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const {

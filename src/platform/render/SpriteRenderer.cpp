@@ -6,18 +6,15 @@
 namespace orb {
 
 SpriteRenderer::~SpriteRenderer() {
-  if (registeredWith_) registeredWith_->Remove(this);
+  entry_.Leave(this);
 }
 
 void SpriteRenderer::Awake() {
-  if (registeredWith_) return;
-  registeredWith_ = &gameObject().engine().System<WorldRenderer>();
-  registeredWith_->Add(this);
+  entry_.Join(gameObject().engine(), this);
 }
 
 void SpriteRenderer::OnDestroy() {
-  if (registeredWith_) registeredWith_->Remove(this);
-  registeredWith_ = nullptr;
+  entry_.Leave(this);
 }
 
 void SpriteRenderer::BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const {

@@ -2,6 +2,8 @@
 #include "platform/core/Object.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/Texture.h"
+#include "platform/core/SystemEntry.h"
+#include "platform/render/WorldRenderer.h"
 
 namespace orb {
 
@@ -30,7 +32,7 @@ class SpriteRenderer : public Component, public WorldDrawable {
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
 
  private:
-  WorldRenderer* registeredWith_ = nullptr;
+  SystemEntry<WorldRenderer, WorldDrawable> entry_;
 };
 
 }  // namespace orb

@@ -9,7 +9,7 @@
 namespace orb {
 
 Canvas::~Canvas() {
-  if (registeredWith_) registeredWith_->RemoveCanvas(this);
+  entry_.Leave(this);
 }
 
 float Canvas::ScaleFor(int width, int height) {
@@ -25,13 +25,11 @@ int Canvas::pixelHeight() const { return attached() ? gameObject().engine().scre
 Rect Canvas::rect() const { return attached() ? ui_internal::ScreenRectOf(gameObject().engine()) : Rect{}; }
 
 void Canvas::Awake() {
-  registeredWith_ = &gameObject().engine().System<UiSystem>();
-  registeredWith_->AddCanvas(this);
+  entry_.Join(gameObject().engine(), this);
 }
 
 void Canvas::OnDestroy() {
-  if (registeredWith_) registeredWith_->RemoveCanvas(this);
-  registeredWith_ = nullptr;
+  entry_.Leave(this);
 }
 
 }  // namespace orb

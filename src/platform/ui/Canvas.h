@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/core/Object.h"
 #include "platform/ui/Rect.h"
+#include "platform/core/SystemEntry.h"
+#include "platform/ui/UiSystem.h"
 
 namespace orb {
 
@@ -37,7 +39,7 @@ class Canvas : public Component {
   void OnDestroy() override;
 
  private:
-  UiSystem* registeredWith_ = nullptr;
+  SystemEntry<UiSystem, Canvas, &UiSystem::AddCanvas, &UiSystem::RemoveCanvas> entry_;
 };
 
 }  // namespace orb

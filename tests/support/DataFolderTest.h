@@ -23,6 +23,14 @@ inline void DrainPlatformRecords() {
   ShareSheet::TakeShareRequests();
 }
 
+/// Log lines since the last drain that start with `prefix` (they are drained).
+inline std::vector<std::string> LogLinesStartingWith(const std::string& prefix) {
+  std::vector<std::string> out;
+  for (auto& line : LogSink::TakeRecent())
+    if (line.rfind(prefix, 0) == 0) out.push_back(line);
+  return out;
+}
+
 /// A test on a fresh data folder: a new folder under the system temp folder is the app's folder
 /// (`folder`, inside `root`), the preferences are read from it (so they start empty), the
 /// platform's records are drained; afterwards the folder is removed. A fixture that owns an
@@ -45,12 +53,9 @@ class DataFolderTest : public ::testing::Test {
     std::filesystem::remove_all(root, ec);
   }
 
-  /// Log lines since the last call that start with `prefix`.
+  /// Log lines since the last drain that start with `prefix`.
   static std::vector<std::string> LogLinesStartingWith(const std::string& prefix) {
-    std::vector<std::string> out;
-    for (auto& line : LogSink::TakeRecent())
-      if (line.rfind(prefix, 0) == 0) out.push_back(line);
-    return out;
+    return test::LogLinesStartingWith(prefix);
   }
 
   std::string root;

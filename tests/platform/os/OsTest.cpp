@@ -11,26 +11,20 @@
 #include "platform/os/ShareSheet.h"
 #include "platform/os/Toast.h"
 #include "platform/os/ToastLayer.h"
+#include "support/DataFolderTest.h"
 
 namespace orb {
 namespace {
 
-std::vector<std::string> LinesStartingWith(const std::string& prefix) {
-  std::vector<std::string> out;
-  for (auto& line : LogSink::TakeRecent())
-    if (line.rfind(prefix, 0) == 0) out.push_back(line);
-  return out;
-}
+using test::LogLinesStartingWith;
 
 class OsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     SetHeadless(true);
-    TakeOpenedUrls();
-    ShareSheet::TakeShareRequests();
+    test::DrainPlatformRecords();
     Toast::Clear();
     ClearQuitRequest();
-    LogSink::TakeRecent();
   }
   void TearDown() override {
     SetHeadless(false);
@@ -48,7 +42,7 @@ TEST_F(OsTest, HeadlessOpenUrlRecordsAndLogsInOrder) {
   OpenURL("market://details?id=x");
   EXPECT_EQ(TakeOpenedUrls(), (std::vector<std::string>{"https://example.invalid/app", "", "market://details?id=x"}));
   EXPECT_TRUE(TakeOpenedUrls().empty());
-  auto lines = LinesStartingWith("os: open url");
+  auto lines = LogLinesStartingWith("os: open url");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_NE(lines[0].find("https://example.invalid/app"), std::string::npos);
   EXPECT_NE(lines[0].find("not opened"), std::string::npos);
@@ -96,7 +90,7 @@ TEST_F(OsTest, ShareRecordsLogsToastsAndCallsBackOnce) {
             (std::vector<Pair>{{"Subject goes here", "In Orblify3D,I Beat 87% of players worldwide, beat me !"},
                                {"s", "t"}}));
   EXPECT_TRUE(ShareSheet::TakeShareRequests().empty());
-  EXPECT_EQ(LinesStartingWith("share:"),
+  EXPECT_EQ(LogLinesStartingWith("share:"),
             (std::vector<std::string>{"share: Subject goes here | In Orblify3D,I Beat 87% of players worldwide, beat me !",
                                       "share: s | t"}));
   EXPECT_EQ(Toast::Current(), "Copied to clipboard");
@@ -139,7 +133,7 @@ TEST_F(OsTest, ClipboardGetsSubjectAndTextOnlyOutsideHeadlessRuns) {
 
   ShareSheet::Share("no", "video", nullptr);  // without video: no clipboard, the rest still happens
   EXPECT_EQ(ShareSheet::TakeShareRequests().size(), 3u);
-  EXPECT_TRUE(LinesStartingWith("os: clipboard").empty());
+  EXPECT_TRUE(LogLinesStartingWith("os: clipboard").empty());
 }
 
 }  // namespace

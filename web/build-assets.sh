@@ -21,12 +21,19 @@ fonts() {
   fi
   local chars="$dir/glyphs.txt"
   "$py" - "$repo/src" > "$chars" <<'PY'
-import pathlib, sys
+import pathlib, re, sys
 seen = {chr(c) for c in range(32, 127)}
 for path in pathlib.Path(sys.argv[1]).rglob("*"):
-    if path.suffix in (".cpp", ".h"):
-        seen.update(ch for ch in path.read_text(encoding="utf-8", errors="ignore") if ord(ch) > 127)
-sys.stdout.write("".join(sorted(seen)))
+    if path.suffix not in (".cpp", ".h"):
+        continue
+    text = path.read_text(encoding="utf-8", errors="ignore")
+    seen.update(ch for ch in text if ord(ch) > 127)
+    # Labels written as escapes: \u2605, \U0001F600, or UTF-8 bytes such as \xC3\x97.
+    seen.update(chr(int(h, 16)) for h in re.findall(r"\\u([0-9A-Fa-f]{4})", text))
+    seen.update(chr(int(h, 16)) for h in re.findall(r"\\U([0-9A-Fa-f]{8})", text))
+    for run in re.findall(r"(?:\\x[0-9A-Fa-f]{2})+", text):
+        seen.update(bytes(int(b, 16) for b in run.split("\\x")[1:]).decode("utf-8", "ignore"))
+sys.stdout.write("".join(ch for ch in sorted(seen) if ch.isprintable()))
 PY
   local name
   for name in DejaVuSans.ttf DejaVuSans-Bold.ttf; do

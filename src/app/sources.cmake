@@ -9,6 +9,8 @@ target_sources(orb_app PRIVATE
   app/StateReport.cpp
 )
 if(EMSCRIPTEN)
-  target_sources(orb_app PRIVATE app/WebBenchHooks.cpp)
+  target_sources(orb_app PRIVATE app/WebTestHooks.cpp)
+  # Nothing calls the test hooks from C++, so the linker would leave their file out.
+  target_link_options(orb_app INTERFACE "LINKER:--undefined=orb_ui_center" "LINKER:--undefined=orb_bench_fill_box")
   target_sources(orb_app PRIVATE app/BrowserLoop.cpp)
 endif()

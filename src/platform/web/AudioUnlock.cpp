@@ -37,6 +37,15 @@ EM_JS(int, orb_js_watch_audio, (), {
   if (!ctx) return 0;
   if (page['audioWatched'] !== ctx) {
     page['audioWatched'] = ctx;
+    // A resume asked for outside a gesture (SDL's on touchstart) waits until the context
+    // starts; when the game closes its sound first (quit) that wait ends in a rejection that
+    // nobody handles, which the console reports as an error. Mark them all handled.
+    var resumeNow = ctx.resume.bind(ctx);
+    ctx.resume = function() {
+      var pending = resumeNow();
+      pending.catch(function() {});
+      return pending;
+    };
     note(ctx.state, null);
     ctx.addEventListener('statechange', function() {
       if (record['state'] !== ctx.state) note(ctx.state, null);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -9,7 +10,9 @@
 
 #include "PlayScreenFixture.h"
 #include "content/PlayField.h"
+#include "platform/os/Toast.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Display.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Graphic.h"
@@ -159,6 +162,56 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayScreenLayoutTest, ::testing::Combine(::tes
                          [](const auto& info) {
                            return Name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_3D" : "_2D");
                          });
+
+// The "Copied to clipboard" toast that a share on the end screen shows lies below the end card,
+// not over its edge, and stays on screen.
+class EndScreenToastTest : public PlayScreenFixture, public ::testing::WithParamInterface<Screen> {};
+
+TEST_P(EndScreenToastTest, TheShareToastIsClearOfTheEndCard) {
+  screenWidth = GetParam().width;
+  screenHeight = GetParam().height;
+  Load();
+  gm().GameState = GameManager::_gameState::DEAD;
+  Step();
+  Press("no_Thanks_Text");
+  Press("button_Endmenu_Share");
+  ASSERT_TRUE(Toast::Current());
+  GameObject* card = engine->Find("endMenu_Card");
+  ASSERT_NE(card, nullptr);
+  ASSERT_TRUE(card->activeInHierarchy());
+  const Rect cardRect = card->GetComponent<RectTransform>()->ScreenRect();
+
+  // The whole frame drawn with the toast and again without it: the pixels that differ are the toast's.
+  auto display = Display::OpenOffscreen(screenWidth, screenHeight);
+  ASSERT_NE(display, nullptr);
+  std::vector<std::uint8_t> with, without;
+  display->DrawFrame(*engine);
+  ASSERT_TRUE(display->ReadPixels(0, 0, screenWidth, screenHeight, with));
+  Toast::Clear();
+  display->DrawFrame(*engine);
+  ASSERT_TRUE(display->ReadPixels(0, 0, screenWidth, screenHeight, without));
+  ASSERT_EQ(with.size(), without.size());
+  int left = screenWidth, right = -1, top = screenHeight, bottom = -1;
+  for (int y = 0; y < screenHeight; ++y)
+    for (int x = 0; x < screenWidth; ++x) {
+      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(screenWidth) + static_cast<size_t>(x)) * 4;
+      if (std::equal(with.begin() + static_cast<std::ptrdiff_t>(i), with.begin() + static_cast<std::ptrdiff_t>(i + 4),
+                     without.begin() + static_cast<std::ptrdiff_t>(i)))
+        continue;
+      left = std::min(left, x), right = std::max(right, x);
+      top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+  ASSERT_GE(right, 0) << "no toast drawn";
+  const Rect toast{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right - left + 1),
+                   static_cast<float>(bottom - top + 1)};
+  EXPECT_FALSE(Overlap(toast, cardRect)) << "toast rows " << top << ".." << bottom << ", card ends at row "
+                                         << cardRect.y + cardRect.height;
+  EXPECT_GE(toast.y, cardRect.y + cardRect.height);
+  EXPECT_LT(bottom, screenHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, EndScreenToastTest, ::testing::ValuesIn(kScreens),
+                         [](const auto& info) { return Name(info.param); });
 
 }  // namespace
 }  // namespace orb::screens_test

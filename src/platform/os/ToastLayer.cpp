@@ -99,7 +99,9 @@ void ToastLayer::Draw(RenderContext& ctx) {
   const float pillH = textH * 1.8f;
   const float pillW = std::min(textW + pillH, static_cast<float>(ctx.width) * 0.94f);
   const float cx = static_cast<float>(ctx.width) / 2;
-  const float cy = static_cast<float>(ctx.height) * 0.82f;  // above where a banner sits
+  // Between the bottom of a centred menu card (the end screen's reaches 82% of the height) and
+  // the top of a banner (92%).
+  const float cy = static_cast<float>(ctx.height) * 0.885f;
   FillPill(ctx.renderer, cx, cy, pillW, pillH);
 
   const float shownW = std::min(textW, pillW - pillH / 2);  // very long text is squeezed in

@@ -26,6 +26,14 @@ export NODE_PATH=/usr/share/nodejs
 mkdir -p "$CACHE" "$PREFIX" "$SOURCES" "$WORK"
 
 say() { echo "build-web: $*"; }
+# One build at a time per cache: two checkouts building at once would rebuild each other's
+# libraries under their feet.
+exec 9>"$CACHE/.lock"
+if ! flock -n 9; then
+  say "waiting for another build-web.sh using $CACHE"
+  flock 9
+fi
+
 stamp_of() { echo "$PREFIX/.stamp-$1"; }
 is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(cat "$(stamp_of "$1")")" = "$2" ]; }
 
@@ -105,18 +113,21 @@ unpack_source() {
 }
 
 # --- Libraries -----------------------------------------------------------------------------
-# Builds CMake project $1 from source dir $2 with the flags that follow, into the prefix.
+# Builds CMake project $1 at optimisation level $2 from source dir $3 with the flags that
+# follow, into the prefix. The physics, which runs every frame, is built for speed; the rest
+# for size.
 cmake_lib() {
-  local name="$1" src="$2"
-  shift 2
+  local name="$1" opt="$2" src="$3"
+  shift 3
   local key="$RECIPE $(basename "$src") $*"
+  [ "$opt" = -Os ] || key+=" $opt"
   if is_built "$name" "$key"; then return 0; fi
   say "building $name"
   local bdir="$WORK/$name"
   rm -rf "$bdir"
   emcmake cmake -S "$src" -B "$bdir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
-    -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="-Os -DNDEBUG" \
+    -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
     "$@" >"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
   cmake --build "$bdir" -j "$JOBS" >>"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
   cmake --install "$bdir" >>"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
@@ -129,7 +140,7 @@ cmake_lib() {
 SDL2_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
 build_sdl2() {
   unpack_source libsdl2
-  cmake_lib sdl2 "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  cmake_lib sdl2 -Os "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
     -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF \
     -DSDL_DUMMYVIDEO=OFF -DSDL_VIRTUAL_JOYSTICK=OFF -DSDL_SYSTEM_ICONV=OFF \
@@ -154,35 +165,35 @@ build_freetype() {
   for option in $FREETYPE_OFF; do
     sed -i "s|^#define $option\b|/* #define $option (off for the web page) */|" "$config/ftoption.h"
   done
-  cmake_lib freetype "$SOURCES/freetype" -DWEB_CONFIG="$(echo "$FREETYPE_MODULES $FREETYPE_OFF" | md5sum | cut -c1-8)" \
+  cmake_lib freetype -Os "$SOURCES/freetype" -DWEB_CONFIG="$(echo "$FREETYPE_MODULES $FREETYPE_OFF" | md5sum | cut -c1-8)" \
     -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 build_box2d() {
   unpack_source box2d
-  cmake_lib box2d "$SOURCES/box2d" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
+  cmake_lib box2d -O2 "$SOURCES/box2d" -DBUILD_SHARED_LIBS=OFF -DBOX2D_BUILD_UNIT_TESTS=OFF \
     -DBOX2D_BUILD_TESTBED=OFF -DBOX2D_BUILD_DOCS=OFF
 }
 build_bullet() {
   unpack_source bullet
-  cmake_lib bullet "$SOURCES/bullet" -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF \
+  cmake_lib bullet -O2 "$SOURCES/bullet" -DBUILD_SHARED_LIBS=OFF -DBUILD_BULLET2_DEMOS=OFF \
     -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
     -DBUILD_BULLET3=OFF -DBULLET2_MULTITHREADING=OFF -DBUILD_CPU_DEMOS=OFF -DINSTALL_LIBS=ON \
     -DINSTALL_CMAKE_FILES=ON -DUSE_GRAPHICAL_BENCHMARK=OFF -DBUILD_ENET=OFF -DBUILD_CLSOCKET=OFF
 }
 build_json() {
   unpack_source nlohmann-json3
-  cmake_lib nlohmann-json "$SOURCES/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON
+  cmake_lib nlohmann-json -Os "$SOURCES/nlohmann-json3" -DJSON_BuildTests=OFF -DJSON_Install=ON
 }
 build_ttf() {
   unpack_source libsdl2-ttf
-  cmake_lib sdl2-ttf "$SOURCES/libsdl2-ttf" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
+  cmake_lib sdl2-ttf -Os "$SOURCES/libsdl2-ttf" -DBUILD_SHARED_LIBS=OFF -DSDL2TTF_SAMPLES=OFF \
     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DFREETYPE_LIBRARY="$PREFIX/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$PREFIX/include/freetype2"
 }
 build_mixer() {
   unpack_source libsdl2-mixer
-  cmake_lib sdl2-mixer "$SOURCES/libsdl2-mixer" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
+  cmake_lib sdl2-mixer -Os "$SOURCES/libsdl2-mixer" -DBUILD_SHARED_LIBS=OFF -DSDL2MIXER_SAMPLES=OFF \
     -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_WAVE=ON \
     -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
     -DSDL2MIXER_MP3=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_OPUS=OFF

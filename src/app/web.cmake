@@ -7,9 +7,13 @@ foreach(lib SDL2_ttf::SDL2_ttf SDL2_mixer::SDL2_mixer)
   endif()
 endforeach()
 
-# Small code: the page is downloaded on a phone. Exceptions are off (a throw aborts the page).
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+# The game's own code runs every frame and is built for speed (-O2 costs 21 KB gzip over -Os
+# and takes about a third off the wasm side of a play-scene frame); the libraries that do not
+# run every frame are built for size by scripts/build-web.sh. Exceptions are off (a throw
+# aborts the page).
+set(ORB_WEB_OPT "-O2" CACHE STRING "Optimisation level of the game's own code in the page")
+set(CMAKE_C_FLAGS_RELEASE "${ORB_WEB_OPT} -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "${ORB_WEB_OPT} -DNDEBUG")
 add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions>)
 
 set(ORB_WEB_FONT_DIR "/usr/share/fonts/truetype/dejavu" CACHE PATH
@@ -29,9 +33,15 @@ function(orb_web_page target)
     # SHELL: keeps the repeated flag, which the option list would otherwise fold into one.
     list(APPEND fonts "SHELL:--preload-file ${ORB_WEB_FONT_DIR}/${font}@/usr/share/fonts/truetype/dejavu/${font}")
   endforeach()
+  # Every C function the page's JavaScript calls. Named here so the linker also keeps the
+  # objects that nothing else in the program references (the benchmark hooks).
+  set(exports main orb_state_json orb_frame_stats orb_heap_stats orb_bench_fill_box
+      orb_storage_loaded orb_storage_copied orb_storage_page_hidden orb_device_motion orb_log_line)
+  list(TRANSFORM exports PREPEND _)
+  list(JOIN exports , exports)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
-    -sEXPORTED_FUNCTIONS=_main,_orb_state_json
+    -sEXPORTED_FUNCTIONS=${exports}
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -lidbfs.js "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
   if(ORB_WEB_CLOSURE AND DEFINED ENV{EM_CLOSURE_COMPILER})

@@ -26,8 +26,10 @@ PixelBox CloseButtonBox(int width, int height) {
 }
 
 PixelBox AdCardBox(int width, int height) {
-  float w = static_cast<float>(width) * 0.86f;
-  float h = std::min(static_cast<float>(height) * 0.62f, w * 1.45f);
+  // The card's art is laid out for a portrait card (as tall as 1.28 of its width or more), so on
+  // a square or landscape target the card narrows instead of stretching across.
+  float h = std::min(static_cast<float>(height) * 0.62f, static_cast<float>(width) * 0.86f * 1.45f);
+  float w = std::min(static_cast<float>(width) * 0.86f, h / 1.28f);
   return {(static_cast<float>(width) - w) / 2, (static_cast<float>(height) - h) / 2, w, h};
 }
 

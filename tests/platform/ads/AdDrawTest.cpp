@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace orb::ads::testing {
@@ -119,6 +121,56 @@ TEST_F(AdDrawTest, CloseButtonAppearsWhenTheCountdownEnds) {
   Draw();
   EXPECT_GT(Pixel(x, y).Sum(), 3 * 230);
 }
+
+/// The full-screen ad drawn at a target's size: its art stays on the card and clear of the title,
+/// in portrait and landscape alike.
+class AdCardDrawTest : public AdsFixture, public ::testing::WithParamInterface<std::pair<int, int>> {};
+
+TEST_P(AdCardDrawTest, ArtStaysOnTheCardAndOffTheTitle) {
+  const auto [w, h] = GetParam();
+  auto display = Display::OpenOffscreen(w, h);
+  ASSERT_TRUE(display);
+  MobileAds::Initialize("ca-app-pub-1~2");
+  auto ad = std::make_shared<InterstitialAd>("unit");
+  ad->LoadAd(request);
+  Iterate(network.loadDelayFrames());
+  ad->Show();
+  display->DrawFrame(engine);
+  std::vector<std::uint8_t> rgba;
+  ASSERT_TRUE(display->ReadPixels(0, 0, w, h, rgba));
+  auto pixel = [&](int x, int y) {
+    const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+    return Rgb{p[0], p[1], p[2]};
+  };
+  const PixelBox card = AdCardBox(w, h);
+  const PixelBox close = CloseButtonBox(w, h);
+  // Off the card, below the countdown, there is only the dark backdrop: no halo or sun spills.
+  int spilled = 0;
+  for (int y = static_cast<int>(close.y + close.h) + 2; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      bool onCard = x >= card.x - 1 && x <= card.x + card.w + 1 && y >= card.y - 1 && y <= card.y + card.h + 1;
+      if (!onCard && pixel(x, y).Sum() > 3 * 90) ++spilled;
+    }
+  EXPECT_EQ(spilled, 0) << "art drawn off the card";
+  // The title's row shows no sun behind the white letters.
+  int sunOnTitle = 0;
+  const int titleY = static_cast<int>(card.y + card.h * 0.62f);
+  for (int y = titleY - 3; y <= titleY + 3; ++y)
+    for (int x = static_cast<int>(card.x); x < static_cast<int>(card.x + card.w); ++x) {
+      Rgb p = pixel(x, y);
+      if (p.r > 230 && p.g > 180 && p.b < 60) ++sunOnTitle;
+    }
+  EXPECT_EQ(sunOnTitle, 0) << "the sun lies behind the title";
+  overlay.CloseNow();
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, AdCardDrawTest,
+                         ::testing::Values(std::pair{540, 960}, std::pair{390, 844}, std::pair{1080, 1920},
+                                           std::pair{1080, 1080}, std::pair{1280, 720}, std::pair{1920, 1080},
+                                           std::pair{1100, 500}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
 
 }  // namespace
 }  // namespace orb::ads::testing

@@ -136,7 +136,12 @@ int AppHost::ExitStatus() const {
 int AppHost::Run(ScriptRunner* runner) {
   using Clock = std::chrono::steady_clock;
   auto next = Clock::now();
-  while (Step(runner, !options_.headless || options_.draw)) {
+  const bool draw = !options_.headless || options_.draw;
+  // A window shows one frame per --speed steps; headless runs are unpaced anyway.
+  const int stepsPerFrame = options_.headless ? 1 : options_.speed;
+  while (true) {
+    for (int i = 0; i < stepsPerFrame; ++i)
+      if (!Step(runner, draw && i == stepsPerFrame - 1)) return ExitStatus();
     if (!options_.headless) {
       // No driver here throttles presents reliably: pace the loop to 60 frames a second.
       next += std::chrono::microseconds(16667);
@@ -147,7 +152,6 @@ int AppHost::Run(ScriptRunner* runner) {
         next = now;
     }
   }
-  return ExitStatus();
 }
 
 void AppHost::QueuePointer(Pointer phase, Vec2 position) {

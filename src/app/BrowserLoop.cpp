@@ -52,7 +52,8 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   BrowserLoop& loop = Loop();
   if (!loop.host) return EM_FALSE;
   if (loop.hidden) return EM_TRUE;
-  int steps = loop.clock.StepsFor(timeMs / 1000.0);
+  // --speed plays several steps of game time for each step of real time (long bot runs).
+  int steps = loop.clock.StepsFor(timeMs / 1000.0) * loop.options.speed;
   if (steps == 0 && loop.drawnOnce) return EM_TRUE;  // nothing moved: the canvas keeps its frame
   double start = emscripten_get_now();
   // The first callback draws the opening frame at once rather than wait a step.

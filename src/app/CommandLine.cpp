@@ -37,6 +37,7 @@ const char* UsageText() {
          "  --script FILE          drive the run from a script file ('-' reads stdin)\n"
          "  --autoplay             let the bot play\n"
          "  --games N              with --autoplay: stop after N games, one line per game\n"
+         "  --speed N              window and page: N game steps per shown frame, 1 to 100 (default 1)\n"
          "  --ads fill|fail|none|random   how the local ad network answers (default fill)\n"
          "  --check                verify the board and the pools every frame; exit 3 on a breach\n"
          "  --quiet                keep log lines out of stderr (they still go to the log file)\n";
@@ -102,6 +103,10 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--games") {
       if (!value(v)) return r;
       if (!ParseNumber(v, o.games) || o.games < 1) r.error = "bad --games '" + std::string(v) + "'";
+    } else if (arg == "--speed") {
+      if (!value(v)) return r;
+      if (!ParseNumber(v, o.speed) || o.speed < 1 || o.speed > 100)
+        r.error = "bad --speed '" + std::string(v) + "' (want 1 to 100)";
     } else if (arg == "--ads") {
       if (!value(v)) return r;
       if (v != "fill" && v != "fail" && v != "none" && v != "random")

@@ -20,6 +20,7 @@ struct AppOptions {
   std::string script;  // "-" is stdin
   bool autoplay = false;
   int games = 0;  // 0: no limit
+  int speed = 1;  // game steps per shown frame (window and page)
   std::string ads = "fill";  // fill | fail | none | random
   bool check = false;
   bool quiet = false;

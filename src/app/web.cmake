@@ -33,15 +33,9 @@ function(orb_web_page target)
     # SHELL: keeps the repeated flag, which the option list would otherwise fold into one.
     list(APPEND fonts "SHELL:--preload-file ${ORB_WEB_FONT_DIR}/${font}@/usr/share/fonts/truetype/dejavu/${font}")
   endforeach()
-  # Every C function the page's JavaScript calls. Named here so the linker also keeps the
-  # objects that nothing else in the program references (the benchmark hooks).
-  set(exports main orb_state_json orb_frame_stats orb_heap_stats orb_bench_fill_box
-      orb_storage_loaded orb_storage_copied orb_storage_page_hidden orb_device_motion orb_log_line)
-  list(TRANSFORM exports PREPEND _)
-  list(JOIN exports , exports)
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
-    -sEXPORTED_FUNCTIONS=${exports}
+    -sEXPORTED_FUNCTIONS=_main,_orb_state_json
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
     -lidbfs.js "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
   if(ORB_WEB_CLOSURE AND DEFINED ENV{EM_CLOSURE_COMPILER})

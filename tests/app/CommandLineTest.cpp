@@ -25,7 +25,7 @@ TEST(CommandLineTest, DefaultsAreAPortraitWindowIn3D) {
 
 TEST(CommandLineTest, ValuesAreTaken) {
   auto r = Parse({"--headless", "--size", "1280x720", "--seed", "42", "--mode", "2d", "--skin", "1", "--scene",
-                  "MainGame", "--data-dir", "/tmp/x", "--autoplay", "--games", "3", "--ads", "fail"});
+                  "MainGame", "--data-dir", "/tmp/x", "--autoplay", "--games", "3", "--ads", "fail", "--speed", "8"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.width, 1280);
@@ -37,12 +37,14 @@ TEST(CommandLineTest, ValuesAreTaken) {
   EXPECT_EQ(r.options.dataDir, "/tmp/x");
   EXPECT_EQ(r.options.games, 3);
   EXPECT_EQ(r.options.ads, "fail");
+  EXPECT_EQ(r.options.speed, 8);
 }
 
 TEST(CommandLineTest, BadInputIsAnError) {
   const std::vector<std::vector<const char*>> bad = {
       {"--bogus"},        {"--size", "540"},  {"--size", "10x10"}, {"--size"},        {"--seed", "-1"},
       {"--mode", "4d"},   {"--skin", "7"},    {"--games", "0"},    {"--ads", "maybe"}, {"--seed", "12abc"},
+      {"--speed", "0"},   {"--speed", "101"}, {"--speed", "2x"},
   };
   for (const auto& args : bad) EXPECT_FALSE(Parse(args).ok()) << args[0];
   // Without the bot no game is ever counted: a run that would never end is refused.

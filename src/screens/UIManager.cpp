@@ -105,6 +105,14 @@ void UIManager::Update() {
   }
 }
 
+// Mid-drag the finger is on the box and cannot tap the settings button either; a menu opened
+// now would leave the orb following the pointer behind it, to drop while the game is paused. (A
+// drag left open by a death, with the finger up since, does not count.)
+bool UIManager::FingerAimsTheOrb() const {
+  GameManager* gm = GameManager::instance.get();
+  return gm && gm->Dragging() && gameObject().engine().System<InputSystem>().pointerDown();
+}
+
 void UIManager::Back() {
   if (ScreenFader* fader = ScreenFader::instance.get(); fader && fader->isLoading()) return;
   auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
@@ -117,7 +125,7 @@ void UIManager::Back() {
     return;
   else if (shown(WatchAds_Menu))
     click(no_Thanks_Text);
-  else
+  else if (!FingerAimsTheOrb())
     click(button_Setting);
 }
 

@@ -77,9 +77,11 @@ class UIManager : public Behaviour, public SkillMeterLink {
   void Skill_Button_F();
   /// The back key (our own addition), as a press of the button it stands for: the open settings
   /// menu's close, the revive offer's "no thanks", else the settings button (which opens the
-  /// pause menu once the curtain has opened). The end screen has no close button and ignores it,
-  /// as does every screen while a scene change runs.
+  /// pause menu once the curtain has opened, and not while a drag aims the orb). The end screen
+  /// has no close button and ignores it, as does every screen while a scene change runs.
   void Back();
+  /// A finger is down and dragging the waiting orb.
+  bool FingerAimsTheOrb() const;
 
   /// The bounds, both included, that the percentage of players beaten is drawn between for a
   /// final score.

@@ -153,5 +153,37 @@ TEST_F(PlayScreenMenu, BackKeyWaitsForTheCurtainAndIgnoresASceneChange) {
   EXPECT_TRUE(AudioManager::TakePlayedClipNames().empty());
 }
 
+// Mid-drag the finger is on the box, where it cannot also tap the pause button; the back key
+// waits the same way, so no menu opens over an orb that still follows the pointer and would
+// drop on the release while the game is paused.
+TEST_F(PlayScreenMenu, BackKeyDuringADragOpensNoMenuUntilTheOrbIsDropped) {
+  Load();
+  Step(40);  // the first orb waits at the drop point
+  ASSERT_NE(gm().WaitingItem(), nullptr);
+  auto& input = engine->System<InputSystem>();
+  const float w = static_cast<float>(screenWidth), y = static_cast<float>(screenHeight) * 0.7f;
+  input.Queue({PointerEvent::Phase::Down, {w / 2, y}});
+  Step();
+  for (float x = w / 2; x > w / 2 - 60; x -= 6) {
+    input.Queue({PointerEvent::Phase::Move, {x, y}});
+    Step();
+  }
+  ASSERT_TRUE(gm().Dragging());
+  AudioManager::TakePlayedClipNames();
+  input.QueueBack();
+  Step();
+  EXPECT_FALSE(Shown(ui().SettingMenu));
+  EXPECT_EQ(engine->timeScale(), 1);
+  EXPECT_TRUE(AudioManager::TakePlayedClipNames().empty());
+
+  input.Queue({PointerEvent::Phase::Up, {w / 2 - 60, y}});
+  Step();
+  EXPECT_FALSE(gm().Dragging());
+  input.QueueBack();
+  Step();
+  EXPECT_TRUE(Shown(ui().SettingMenu));
+  EXPECT_EQ(engine->timeScale(), 0);
+}
+
 }  // namespace
 }  // namespace orb::screens_test

@@ -66,7 +66,11 @@ class GamePage {
     this.consoleErrors = [];
     this.log = [];
     this.logSeen = 0;
-    page.on('console', (m) => { if (m.type() === 'error') this.consoleErrors.push(m.text()); });
+    this.consoleLines = [];
+    page.on('console', (m) => {
+      if (m.type() === 'error') this.consoleErrors.push(m.text());
+      else this.consoleLines.push(m.text());
+    });
     page.on('pageerror', (e) => this.consoleErrors.push(String(e)));
   }
 

@@ -123,6 +123,20 @@ describe('the page on a phone (390x844, touch)', () => {
     await gp.screenshot(path.join(shotsDir, 'menu-390x844.png'));
   });
 
+  test('turning the phone or resizing the window resizes the canvas with it', async () => {
+    for (const [width, height] of [[844, 390], [390, 844]]) {
+      await gp.page.setViewportSize({ width, height });
+      const facts = await gp.waitFor(`(() => { const c = document.getElementById('canvas');
+        return c.width === ${width} * devicePixelRatio && c.height === ${height} * devicePixelRatio && { w: c.width, h: c.height }; })()`,
+        { timeout: 5000, what: `a ${width}x${height} canvas` });
+      const state = await gp.waitForState((s) => s.ui.button_Start?.active, { what: 'the menu after the turn' });
+      assert.ok(facts.w > 0 && state.scene === 'StartMenu');
+      // The widget layout follows too: PLAY stays inside the screen.
+      const play = await gp.uiCenter('button_Start');
+      assert.ok(play.x > 0 && play.x < width && play.y > 0 && play.y < height, JSON.stringify(play));
+    }
+  });
+
   test('a device motion event tilts the box of the start menu', async () => {
     const motion = (x, y, z) => gp.eval(`window.dispatchEvent(new DeviceMotionEvent('devicemotion', {
       accelerationIncludingGravity: { x: ${x}, y: ${y}, z: ${z} }, interval: 16 }))`);
@@ -218,6 +232,19 @@ describe('the page on a phone (390x844, touch)', () => {
     const menu = await gp.waitForState((s) => s.scene === 'StartMenu', { what: 'the start menu after a reload' });
     assert.equal(JSON.parse(menu.bestScoreFile).BestScore, best);
     assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${best}\\b`));
+
+    // The log went to its file in the browser's storage, not to the console.
+    const logFile = await gp.eval(`new Promise((resolve) => {
+      const open = indexedDB.open('/orblify-data');
+      open.onerror = () => resolve(null);
+      open.onsuccess = () => {
+        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/orblify.log');
+        get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+        get.onerror = () => resolve(null);
+      };
+    })`);
+    assert.ok(logFile && /^\(-?\d+\.\d\d, /m.test(logFile), "the menu's gravity lines are in the stored log file");
+    assert.equal(gp.consoleLines.filter((l) => /^\(-?\d+\.\d\d, /.test(l)).length, 0, 'and none reached the console');
   });
 
   test('after the first visit the page loads with no network', async () => {

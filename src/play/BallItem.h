@@ -11,7 +11,7 @@ class SpriteRenderer;
 /// The behaviour of every droppable item, in both modes: the item record, the per-frame height
 /// test against the death line, the 3D tumble, the contact handlers that start merges, and the
 /// single-item removal of the board sweep.
-class BallItem : public Behaviour {
+class BallItem final : public Behaviour {
  public:
   /// Where the item is in its life.
   enum class _State { WaitDrop = 0, Droping = 1, StayBox = 2 };

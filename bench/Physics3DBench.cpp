@@ -65,5 +65,25 @@ void BM_Physics3DStep60SpherePile(benchmark::State& state) {
 }
 BENCHMARK(BM_Physics3DStep60SpherePile)->Unit(benchmark::kMicrosecond);
 
+// The same pile left to rest: nothing wakes it between steps, as a box between drops.
+void BM_Physics3DStep60RestingSpheres(benchmark::State& state) {
+  Engine engine;
+  std::vector<Rigidbody*> bodies = BuildPile(engine);
+  Physics3DWorld& world = engine.System<Physics3DWorld>();
+  for (int i = 0; i < 200; ++i) {
+    world.PhysicsStep(Engine::kFixedDeltaTime);
+    world.AfterPhysicsStep();
+  }
+  for (auto _ : state) {
+    world.PhysicsStep(Engine::kFixedDeltaTime);
+    world.AfterPhysicsStep();
+  }
+  int sleeping = 0;
+  for (Rigidbody* rb : bodies) sleeping += rb->IsSleeping() ? 1 : 0;
+  state.counters["bodies"] = world.bodyCount();
+  state.counters["sleeping"] = sleeping;
+}
+BENCHMARK(BM_Physics3DStep60RestingSpheres)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace orb

@@ -4,6 +4,7 @@ target_sources(orb_play_tests PRIVATE
   play/ContactHandlerTest.cpp
   play/GameTurnTest.cpp
   play/MergeTest.cpp
+  play/RestingPileTest.cpp
   play/PlayFieldTest.cpp
   play/ScenarioTest.cpp
   play/SpawnRuleTest.cpp

@@ -7,6 +7,7 @@
 #include "platform/physics3d/internal/BulletMath.h"
 #include "platform/physics3d/internal/ContactTracker.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
 #include <cmath>
@@ -25,9 +26,12 @@ namespace {
 constexpr float kMinMass = 1e-4f;
 constexpr float kMinExtent = 1e-4f;
 constexpr float kBoxMargin = 0.04f;
-// Bullet's default sleep thresholds (0.8 units/s for two seconds) freeze items that still roll slowly.
-constexpr float kSleepLinear = 0.1f;
-constexpr float kSleepAngular = 0.1f;
+// Bullet's own speed limits for sleeping. On their own they freeze items that still roll slowly,
+// and tighter ones never let a pile sleep, because the solver leaves every body of a pile
+// jittering at a few tenths of a unit per second on the spot. So a body also counts as moving
+// while it gets away from where it came to rest (Impl::TrackRest).
+constexpr float kSleepLinear = 0.8f;
+constexpr float kSleepAngular = 1.0f;
 
 Vec3 Abs(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
 
@@ -92,6 +96,10 @@ void SetFlag(btRigidBody& r, int flag, bool on) {
 struct Physics3DWorld::Impl {
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
+  // Every item meets the walls: Bullet's default takes the general convex test (GJK) for a sphere
+  // and a box, several times the cost of its direct sphere-box test.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+  btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
@@ -115,8 +123,33 @@ struct Physics3DWorld::Impl {
 
   void Remove(Body& b) {
     if (!b.inWorld) return;
+    WakeTouching(b);
     world.removeRigidBody(b.rigid.get());
     b.inWorld = false;
+  }
+
+  // Bullet leaves sleeping bodies where they are when what they rest on goes, turns into a
+  // trigger or is moved by hand; wake those that touch it, as the 2D world does.
+  void WakeTouching(const Body& b) {
+    const btCollisionObject* self = b.rigid.get();
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      if (m->getNumContacts() == 0) continue;
+      const btCollisionObject* other = m->getBody0() == self ? m->getBody1() : m->getBody1() == self ? m->getBody0() : nullptr;
+      if (other && !other->isStaticOrKinematicObject()) other->activate(true);
+    }
+  }
+
+  // A body that moves away from where it came to rest starts its time at rest again, however
+  // slowly it goes; one that only jitters on the spot keeps counting towards sleep.
+  void TrackRest(Body& b) {
+    btRigidBody& r = *b.rigid;
+    if (!r.isActive()) return;
+    const btVector3& p = r.getWorldTransform().getOrigin();
+    if ((p - b.restPosition).length2() <= kRestDistance * kRestDistance) return;
+    b.restPosition = p;
+    r.setDeactivationTime(0);
+    if (r.getActivationState() == WANTS_DEACTIVATION) r.setActivationState(ACTIVE_TAG);
   }
 
   // Removes the record once neither component holds it.
@@ -140,6 +173,10 @@ struct Physics3DWorld::Impl {
     b.rigid->setWorldTransform(pose);
     if (b.applied.motion != Motion::Kinematic) b.rigid->setInterpolationWorldTransform(pose);
     if (b.applied.motion == Motion::Dynamic) b.rigid->activate(true);
+    // Only awake bodies get their bounds refreshed by the step; a static body moved by hand would
+    // keep its old ones. What rested on a body that is moved by hand may have to fall.
+    world.updateSingleAabb(b.rigid.get());
+    if (b.applied.motion != Motion::Dynamic) WakeTouching(b);
     b.seenPosition = p;
     b.seenRotation = q;
   }
@@ -158,8 +195,15 @@ struct Physics3DWorld::Impl {
 };
 
 Physics3DWorld::Physics3DWorld(Engine&) : impl_(std::make_unique<Impl>()) {
+  impl_->boxSphere.m_swapped = true;
+  impl_->dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &impl_->sphereBox);
+  impl_->dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &impl_->boxSphere);
   impl_->world.setGravity(ToBullet(impl_->gravity));
   impl_->world.getSolverInfo().m_numIterations = kSolverIterations;
+  // Bullet keeps the time to sleep in a global; this game has one world at a time.
+  gDeactivationTime = kTimeToSleep;
+  // Sleeping bodies keep their bounds; SyncPose refreshes those of bodies moved by hand.
+  impl_->world.setForceUpdateAllAabbs(false);
 }
 
 Physics3DWorld::~Physics3DWorld() {
@@ -289,6 +333,8 @@ bool Physics3DWorld::Ensure(Body& b) {
     }
   }
 
+  // A body turning into a trigger no longer holds up what rests on it.
+  if (!fresh && want.trigger && !b.applied.trigger && b.inWorld) impl_->WakeTouching(b);
   SetFlag(r, btCollisionObject::CF_NO_CONTACT_RESPONSE, want.trigger);
   if (want.trigger != b.applied.trigger) r.activate();
   r.setFriction(want.friction);
@@ -320,6 +366,7 @@ bool Physics3DWorld::Ensure(Body& b) {
     r.setInterpolationWorldTransform(pose);
     impl_->world.addRigidBody(&r);
     b.inWorld = true;
+    b.restPosition = r.getWorldTransform().getOrigin();
     if (b.applied.motion == Motion::Dynamic) r.activate(true);
   } else if (!wantInWorld) {
     impl_->Remove(b);
@@ -329,10 +376,17 @@ bool Physics3DWorld::Ensure(Body& b) {
 
 void Physics3DWorld::PhysicsStep(float dt) {
   for (auto& b : impl_->bodies)
-    if (Ensure(*b) && b->inWorld) impl_->SyncPose(*b);
+    if (Ensure(*b) && b->inWorld) {
+      impl_->SyncPose(*b);
+      b->awakeBeforeStep = b->rigid->isActive();
+    }
   impl_->world.stepSimulation(dt, 1, dt);
+  // Sleeping bodies do not move, so only those awake in this step are written back.
   for (auto& b : impl_->bodies)
-    if (b->inWorld && b->applied.motion == Motion::Dynamic) impl_->WriteBack(*b);
+    if (b->inWorld && b->applied.motion == Motion::Dynamic && (b->awakeBeforeStep || b->rigid->isActive())) {
+      impl_->WriteBack(*b);
+      impl_->TrackRest(*b);
+    }
   impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
 }
 

@@ -36,8 +36,15 @@ class Physics3DWorld : public EngineSystem {
 
   /// A pair counts as touching when one of its contact points is at most this far apart, in world units.
   static constexpr float kTouchDistance = 0.005f;
-  /// Constraint solver iterations per step.
-  static constexpr int kSolverIterations = 20;
+  /// Constraint solver iterations per step (Bullet's own default; twice as many halve a pile's
+  /// overlap of about 0.005 units, well under a pixel, at twice the solver's cost).
+  static constexpr int kSolverIterations = 10;
+  /// A dynamic body that stays within this distance (world units) of where it came to rest, and
+  /// below Bullet's speed limits (0.8 units/s, 1 rad/s), for kTimeToSleep seconds may sleep; its
+  /// island sleeps once every body of it may. The solver's jitter in a pile stays well inside it.
+  static constexpr float kRestDistance = 0.02f;
+  /// Seconds at rest before a body may sleep (the same as the 2D world's).
+  static constexpr float kTimeToSleep = 0.5f;
 
  private:
   friend class Collider;

@@ -53,6 +53,10 @@ struct Body {
   // loses them all at once when it is destroyed), so the list grows from where it was last read.
   std::vector<Behaviour*> listeners;
   size_t componentsSeen = 0;
+  // Where the body came to rest; moving farther than kRestDistance from it restarts its time at rest.
+  btVector3 restPosition{0, 0, 0};
+  // Awake when the current step began: an island that falls asleep in a step still moved in it.
+  bool awakeBeforeStep = false;
 };
 
 }  // namespace orb::physics3d

@@ -1,4 +1,5 @@
-// 3D physics step cost. Budget: one 0.02 s step of a 60-sphere awake pile, contacts included, under 0.3 ms.
+// 3D physics step cost. Budgets: one 0.02 s step of a 60-sphere awake pile, contacts included,
+// under 0.3 ms; the same pile at rest (asleep) at most half of the awake one.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -2,6 +2,7 @@
 # Headless autoplay per mode in one run, 2D then 3D: GAMES seeded games by the bot in one process
 # per mode with the ad network answering no load (--ads none, so no game waits behind an ad).
 # Prints per mode the game seconds per wall second and the bot's mean, lowest and highest score.
+# Budget: 3D at least 500 game seconds per wall second (2D is printed beside it for the machine).
 #   bench/autoplay-bench.sh [BUILD_DIR] [GAMES (10)] [SEED (1)]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -11,4 +11,6 @@ for b in "$build"/bench/bench_*; do
 done
 echo "== startup"
 bash "$(dirname "$0")/../bench/startup-bench.sh" "$build" || status=1
+echo "== autoplay"
+bash "$(dirname "$0")/../bench/autoplay-bench.sh" "$build" || status=1
 exit $status

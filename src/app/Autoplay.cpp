@@ -48,6 +48,7 @@ void Autoplay::Track(GameManager* gm, Engine& engine) {
     tracking_ = false;
   }
   tracked_ = gm;
+  uiCache_.clear();  // another scene, other widgets
   phase_ = Phase::Idle;
   restartRequested_ = false;
   if (gm) {
@@ -60,9 +61,16 @@ void Autoplay::Track(GameManager* gm, Engine& engine) {
   }
 }
 
-GameObject* FindUi(Engine& engine, const std::string& name) {
+GameObject* Autoplay::FindUi(Engine& engine, const std::string& name) const {
+  // Looked up every frame; a walk of the whole overlay each time cost more than the bot's play.
+  auto cached = uiCache_.find(name);
+  if (cached != uiCache_.end())
+    if (GameObject* o = cached->second.get()) return o;
   for (GameObject* o : engine.System<UiSystem>().Elements())
-    if (o->name() == name) return o;
+    if (o->name() == name) {
+      uiCache_[name] = Ref<GameObject>(o);
+      return o;
+    }
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -59,6 +60,8 @@ class Autoplay {
   bool HandleScreens(Engine& engine, GameManager* gm);
   /// Taps the named UI object (press this frame, release the next); false when it is not there.
   bool TapNamed(Engine& engine, const std::string& name);
+  /// The overlay object of that name, remembered until it is destroyed or the scene changes.
+  GameObject* FindUi(Engine& engine, const std::string& name) const;
   bool Active(Engine& engine, const std::string& name) const;
   bool Interactable(Engine& engine, const std::string& name) const;
 
@@ -72,6 +75,7 @@ class Autoplay {
   std::vector<GameStats> games_;
   GameStats current_{};
   Ref<GameManager> tracked_;
+  mutable std::map<std::string, Ref<GameObject>> uiCache_;
   bool tracking_ = false;
 
   Phase phase_ = Phase::Idle;

@@ -16,7 +16,7 @@ const pageDir = path.resolve(repo, option('page', 'build-web'));
 const runs = Number(option('runs', 7));
 const seconds = Number(option('seconds', 10));
 const games = Number(option('games', 20));
-const speed = option('speed', '');
+const speed = option('speed', '20');  // the heap's bot games: N steps per shown frame
 const only = option('only', 'first-frame,play60,autoplay,heap').split(',');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -133,7 +133,8 @@ async function heap(browser, server) {
   });
   try {
     const extra = speed ? `&speed=${speed}` : '';
-    await gp.page.goto(`${server.url}?autoplay&games=${games}&mode=3d&seed=1${extra}`);
+    // One game more than measured: after the last one the run ends and the game is closed.
+    await gp.page.goto(`${server.url}?autoplay&games=${games + 1}&mode=3d&seed=1${extra}`);
     await gp.waitForMenu(60000);
     const start = await gp.eval('window.orbPage.heap()');
     await done;

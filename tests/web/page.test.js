@@ -306,6 +306,39 @@ describe('the page on a desktop (1280x720, mouse)', () => {
   });
 });
 
+describe('what a phone\'s browser may offer', () => {
+  test('a browser with a share sheet gets the message there, with no clipboard and no toast', async () => {
+    const gp = await GamePage.open(browser, {
+      init: () => {
+        window.sharedByPage = [];
+        navigator.share = (data) => { window.sharedByPage.push(data); return Promise.resolve(); };
+        navigator.clipboard.writeText = () => { window.copiedByPage = true; return Promise.resolve(); };
+      },
+    });
+    try {
+      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await fillToTheTop(gp);
+      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+      await sleep(500);
+      await gp.tapNamed('no_Thanks_Text');
+      await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
+      await sleep(800);
+      await gp.tapNamed('button_Endmenu_Share');
+      const state = await gp.waitForState((s) => s.shared.length > 0, { timeout: 5000, what: 'the share' });
+      const sheet = await gp.eval('window.sharedByPage');
+      assert.equal(sheet.length, 1);
+      assert.equal(sheet[0].title, state.shared[0].subject);
+      assert.equal(sheet[0].text, state.shared[0].text);
+      assert.equal(await gp.eval('window.copiedByPage === true'), false, 'nothing copied');
+      assert.ok(!gp.log.some((l) => l.includes('clipboard')));
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
 describe('what the browser may refuse', () => {
   test('storage refused: the game plays with its data in memory and says so once', async () => {
     const gp = await GamePage.open(browser, {

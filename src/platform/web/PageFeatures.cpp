@@ -36,10 +36,15 @@ FrameRecord& Record() {
 }  // namespace
 }  // namespace orb
 
-EM_JS(void, orb_js_first_menu_frame, (), {
-  if (typeof performance !== 'undefined' && performance.mark) performance.mark('orb-first-menu-frame');
+// Whatever scene comes first (a page opened with ?scene=MainGame starts in play), its first
+// frame takes the loading screen away.
+EM_JS(void, orb_js_first_frame, (), {
   var page = window['orbPage'];
   if (page && page['firstFrame']) page['firstFrame']();
+});
+
+EM_JS(void, orb_js_first_menu_frame, (), {
+  if (typeof performance !== 'undefined' && performance.mark) performance.mark('orb-first-menu-frame');
 });
 
 extern "C" {
@@ -84,6 +89,7 @@ void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds) {
   if (!r.started) {
     r.started = true;
     InstallDeviceMotion();
+    orb_js_first_frame();
   }
   WatchAudioContext();
   r.wasmMs[r.next] = wasmMilliseconds;

@@ -99,11 +99,12 @@ void Engine::RunPendingStarts() {
   // Live size: objects made by a scene-start call start in the same pass.
   for (size_t i = 0; i < objects_.size(); ++i) {
     GameObject* o = objects_[i].get();
-    if (o->destroyed() || !o->awoken_ || !o->activeInHierarchy()) continue;
+    if (o->unstartedBehaviours_ == 0 || o->destroyed() || !o->awoken_ || !o->activeInHierarchy()) continue;
     for (size_t c = 0; c < o->behaviours_.size() && !o->destroyed(); ++c) {
       Behaviour* b = o->behaviours_[c];
       if (!b->started_) {
         b->started_ = true;
+        --o->unstartedBehaviours_;
         b->Start();
       }
     }

@@ -91,7 +91,10 @@ void GameObject::NotifyActiveChanged(bool wasActive) {
 void GameObject::Attach(std::unique_ptr<Component> c) {
   c->owner_ = this;
   Component& ref = *c;
-  if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours_.push_back(b);
+  if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    behaviours_.push_back(b);
+    ++unstartedBehaviours_;
+  }
   components_.push_back(std::move(c));
   if (awoken_ && engine_.deferAwake_ == 0) engine_.AwakeComponent(ref);
 }

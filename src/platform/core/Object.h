@@ -179,6 +179,8 @@ class GameObject {
   Transform transform_{*this};
   std::vector<std::unique_ptr<Component>> components_;
   std::vector<Behaviour*> behaviours_;
+  // Behaviours whose scene-start call is still due; the frame skips objects with none.
+  std::size_t unstartedBehaviours_ = 0;
   std::shared_ptr<LifeToken> life_ = std::make_shared<LifeToken>();
 };
 

@@ -43,6 +43,20 @@ async function canvasFacts(gp) {
   })()`);
 }
 
+/** An expression for a file of the data folder as the browser's storage holds it, or null. */
+function storedFileExpression(name) {
+  return `new Promise((resolve) => {
+    const open = indexedDB.open('/orblify-data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/${name}');
+      get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      get.onerror = () => resolve(null);
+      open.result.close();
+    };
+  })`;
+}
+
 /** The x of the saturated (orb) pixels' centroid in the lower part of the screen. */
 function orbCentroid(image) {
   const { width, height, data } = image;
@@ -216,6 +230,9 @@ describe('the page on a phone (390x844, touch)', () => {
     await gp.screenshot(path.join(shotsDir, 'end-390x844.png'));
     best = JSON.parse(end.bestScoreFile).BestScore;
     assert.equal(best, dead.score, 'the best score is the score of the only game');
+    // Stored by the save itself, before any reload or hidden page could copy it.
+    await gp.waitFor(`${storedFileExpression('JsonData.text')}.then((f) => f !== null && JSON.parse(f).BestScore === ${best})`,
+      { timeout: 3000, what: 'the best score in the browser storage' });
 
     await gp.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
     await gp.tapNamed('button_Endmenu_Share');
@@ -234,17 +251,27 @@ describe('the page on a phone (390x844, touch)', () => {
     assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${best}\\b`));
 
     // The log went to its file in the browser's storage, not to the console.
-    const logFile = await gp.eval(`new Promise((resolve) => {
-      const open = indexedDB.open('/orblify-data');
-      open.onerror = () => resolve(null);
-      open.onsuccess = () => {
-        const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/orblify.log');
-        get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
-        get.onerror = () => resolve(null);
-      };
-    })`);
+    const logFile = await gp.eval(storedFileExpression('orblify.log'));
     assert.ok(logFile && /^\(-?\d+\.\d\d, /m.test(logFile), "the menu's gravity lines are in the stored log file");
     assert.equal(gp.consoleLines.filter((l) => /^\(-?\d+\.\d\d, /.test(l)).length, 0, 'and none reached the console');
+  });
+
+  test('the page can be installed: its manifest and the icons our code painted', async () => {
+    const manifest = await gp.eval("fetch(document.querySelector('link[rel=manifest]').href).then((r) => r.json())");
+    assert.equal(manifest.name, 'Orblify3D');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    const sizes = await gp.eval(`Promise.all(${JSON.stringify(manifest.icons)}.map(async (icon) => {
+      const blob = await (await fetch(icon.src)).blob();
+      const bitmap = await createImageBitmap(blob);
+      return { declared: icon.sizes, got: bitmap.width + 'x' + bitmap.height, type: blob.type, purpose: icon.purpose };
+    }))`);
+    for (const icon of sizes) {
+      assert.equal(icon.got, icon.declared);
+      assert.equal(icon.type, 'image/png');
+    }
+    assert.ok(sizes.some((i) => i.purpose === 'maskable') && sizes.some((i) => i.got === '512x512' && i.purpose === 'any'));
+    assert.ok(await gp.eval("navigator.serviceWorker.ready.then((r) => !!r.active)"), 'a service worker runs');
   });
 
   test('after the first visit the page loads with no network', async () => {

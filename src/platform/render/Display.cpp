@@ -75,6 +75,11 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   }
   std::unique_ptr<Display> d(new Display);
   d->window_ = window;
+#ifdef __EMSCRIPTEN__
+  // SDL turns draw batching off when a driver is picked by index; in the page every unbatched
+  // draw is its own round of WebGL calls and buffer upload, which doubled the frame's cost.
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+#endif
   int preferred = PreferredDriverIndex();
   // SDL turns its draw-call batching off when a driver is picked by index (the app might call
   // GL itself); ours draws only through SDL's renderer, and without batching every geometry

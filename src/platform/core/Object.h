@@ -123,7 +123,8 @@ class GameObject {
   T* GetComponent() const {
     for (auto& c : components_) {
       if constexpr (std::is_final_v<T>) {
-        if (typeid(*c) == typeid(T)) return static_cast<T*>(c.get());
+        const Component& component = *c;  // typeid of a plain reference: clang warns on *c
+        if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
       } else if (auto* t = dynamic_cast<T*>(c.get())) {
         return t;
       }

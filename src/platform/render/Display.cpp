@@ -64,6 +64,8 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
     Log("render: " + why);
     return std::unique_ptr<Display>();
   };
+  // A phone's back key reaches the game as SDLK_AC_BACK instead of closing the app.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display to open a window on: " + SdlError());
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   SDL_Window* window = SDL_CreateWindow("Orblify3D", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),

@@ -77,16 +77,12 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   }
   std::unique_ptr<Display> d(new Display);
   d->window_ = window;
-#ifdef __EMSCRIPTEN__
-  // SDL turns draw batching off when a driver is picked by index; in the page every unbatched
-  // draw is its own round of WebGL calls and buffer upload, which doubled the frame's cost.
-  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-#endif
   int preferred = PreferredDriverIndex();
   // SDL turns its draw-call batching off when a driver is picked by index (the app might call
   // GL itself); ours draws only through SDL's renderer, and without batching every geometry
-  // call re-uploads its vertices and re-binds its state (140 uploads a frame with a full box).
-  // An SDL_RENDER_BATCHING setting in the environment still wins.
+  // call re-uploads its vertices and re-binds its state (140 uploads a frame with a full box; in
+  // the page that doubled the frame's cost). An SDL_RENDER_BATCHING setting in the environment
+  // still wins.
   SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
   d->renderer_ = SDL_CreateRenderer(window, preferred, SDL_RENDERER_ACCELERATED);
   if (!d->renderer_ && preferred >= 0) d->renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);

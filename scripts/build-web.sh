@@ -104,7 +104,11 @@ unpack_source() {
   local dl="$SOURCES/.download-$pkg"
   rm -rf "$dl" "$dir"
   mkdir -p "$dl"
-  (cd "$dl" && apt-get source --download-only -qq "$pkg/$SOURCE_SUITE" >/dev/null)
+  # Lists read long ago can name files the archive no longer serves: read them again once.
+  if ! (cd "$dl" && apt-get source --download-only -qq "$pkg/$SOURCE_SUITE" >/dev/null 2>&1); then
+    apt-get update -qq
+    (cd "$dl" && apt-get source --download-only -qq "$pkg/$SOURCE_SUITE" >/dev/null)
+  fi
   local dsc
   dsc="$(ls "$dl"/*.dsc | head -n 1)"
   dpkg-source --no-check -x "$dsc" "$dir" >/dev/null

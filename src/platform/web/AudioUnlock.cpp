@@ -57,10 +57,14 @@ EM_JS(int, orb_js_watch_audio, (), {
 namespace orb {
 namespace {
 bool g_watching = false;
+long g_calls = 0;
 }
 
 void WatchAudioContext() {
   if (g_watching) return;
+  // A game without sound (no Web Audio in this browser) never makes a context: after the first
+  // ten seconds look only once a second.
+  if (++g_calls > 600 && g_calls % 60 != 0) return;
   g_watching = orb_js_watch_audio() != 0;
 }
 

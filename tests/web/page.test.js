@@ -384,6 +384,8 @@ describe('what the browser may refuse', () => {
       await gp.waitForState((s) => s.scene === 'MainGame' && waitingItem(s), { what: 'the play scene' });
       const refusals = gp.log.filter((l) => l.startsWith('storage: the browser refused'));
       assert.equal(refusals.length, 1, gp.log.filter((l) => l.startsWith('storage')).join('\n'));
+      // ?echo copies the log to the console as well.
+      assert.equal(gp.consoleLines.filter((l) => l.startsWith('storage: the browser refused')).length, 1);
       assert.deepEqual(gp.consoleErrors, []);
     } finally {
       await gp.close();

@@ -129,7 +129,8 @@ cmake_lib() {
   say "building $name"
   local bdir="$WORK/$name"
   rm -rf "$bdir"
-  emcmake cmake -S "$src" -B "$bdir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
+  # CMAKE_SEED: a file of configure-check results loaded first (-C), which changes no result.
+  emcmake cmake ${CMAKE_SEED:+-C "$CMAKE_SEED"} -S "$src" -B "$bdir" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$PREFIX" -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DCMAKE_C_FLAGS_RELEASE="$opt -DNDEBUG" -DCMAKE_CXX_FLAGS_RELEASE="$opt -DNDEBUG" \
     "$@" >"$bdir.log" 2>&1 || { tail -n 40 "$bdir.log"; return 1; }
@@ -142,13 +143,28 @@ cmake_lib() {
 # filesystem; joysticks, haptics, sensors (the page reads device motion itself), power, locale,
 # system iconv (its tables weigh 130 KB), YUV, RLE and the software renderer stay out.
 SDL2_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
+# SDL2's configure runs ~160 checks one after the other, each a compile and link through emcc:
+# about 3 minutes, the longest step of a fresh build. Their results for this emscripten and this
+# SDL2 source are kept in scripts/web-sdl2-checks.cmake and loaded first; for any other pair the
+# checks run and their results are written to $CACHE/sdl2-checks.cmake (copy it over the kept
+# file to keep them).
+SDL2_CHECKS="$ROOT/scripts/web-sdl2-checks.cmake"
+sdl2_checks_key() { echo "# $(emcc --version | head -n 1) / $(head -n 1 "$SOURCES/libsdl2/debian/changelog")"; }
 build_sdl2() {
   unpack_source libsdl2
-  cmake_lib sdl2 -Os "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  local seed=""
+  [ -f "$SDL2_CHECKS" ] && [ "$(head -n 1 "$SDL2_CHECKS")" = "$(sdl2_checks_key)" ] && seed="$SDL2_CHECKS"
+  CMAKE_SEED="$seed" cmake_lib sdl2 -Os "$SOURCES/libsdl2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
     -DSDL_PTHREADS=OFF -DSDL_THREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF \
     -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF -DSDL_OFFSCREEN=OFF \
     -DSDL_DUMMYVIDEO=OFF -DSDL_VIRTUAL_JOYSTICK=OFF -DSDL_SYSTEM_ICONV=OFF \
     -DCMAKE_C_FLAGS="$SDL2_FLAGS"
+  if [ -z "$seed" ] && [ -f "$WORK/sdl2/CMakeCache.txt" ]; then
+    { sdl2_checks_key
+      grep -E '^(HAVE_|LIBC_|STDC_HEADERS)[A-Za-z0-9_]*:INTERNAL=' "$WORK/sdl2/CMakeCache.txt" |
+        sed -E 's/^([^:]+):INTERNAL=(.*)$/set(\1 "\2" CACHE INTERNAL "")/'
+    } >"$CACHE/sdl2-checks.cmake"
+  fi
 }
 # TrueType outlines only: the game draws DejaVu Sans, anti-aliased, hinted by the TrueType
 # interpreter (without the auto-fitter, light hinting falls back to it). The other font formats,

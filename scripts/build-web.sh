@@ -8,6 +8,9 @@
 #   scripts/build-web.sh            build what is missing, then the game
 #   ORB_WEB_CACHE=DIR               where the sources, their builds and the prefix live
 #                                   (default ~/.cache/orblify-web)
+#   ORB_WEB_OUT=DIR                 where the page goes (default build-web/ of this checkout)
+#   ORB_WEB_CMAKE_FLAGS="..."       more flags for the game's configure (e.g. -DORB_WEB_OPT=-Os)
+#   ORB_WEB_FETCH_ONLY=1            stop once the sources are there
 #   JOBS=N                          parallel jobs (default: all cores)
 set -euo pipefail
 
@@ -220,8 +223,8 @@ build_mixer() {
 }
 
 fetch_sources
-# Sources first (serial: one apt download at a time), then the builds: SDL2's configure is long
-# and serial, so the libraries that do not need it build beside it.
+# Sources first (serial: one apt download at a time), then the builds: SDL2 and what does not
+# need it side by side, then the SDL add-ons.
 for pkg in libsdl2 freetype box2d bullet nlohmann-json3 libsdl2-ttf libsdl2-mixer; do unpack_source "$pkg"; done
 [ "${ORB_WEB_FETCH_ONLY:-}" = 1 ] && exit 0
 

@@ -21,8 +21,10 @@
 namespace orb {
 namespace {
 
+using widget_actions::IsShown;
 using widget_actions::OnClick;
 using widget_actions::PlayClickSound;
+using widget_actions::Press;
 using widget_actions::SetInteractable;
 using widget_actions::SetShown;
 
@@ -112,13 +114,11 @@ void StartManager::Update() {
 
 void StartManager::Back() {
   if (ScreenFader* fader = ScreenFader::instance.get(); fader && fader->isLoading()) return;
-  auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
   // The quit prompt comes from a press on quit, so it is the later of the two when both show.
-  if (shown(Rate_Menu_Quit)) {
-    if (Button* b = button_No_Quit.get()) b->Click();
-  } else if (shown(Rate_Menu)) {
-    if (Button* b = button_No.get()) b->Click();
-  }
+  if (IsShown(Rate_Menu_Quit))
+    Press(button_No_Quit);
+  else if (IsShown(Rate_Menu))
+    Press(button_No);
 }
 
 // ---------------------------------------------------------------- tilt gravity

@@ -37,8 +37,10 @@ namespace {
 
 using GameState = GameManager::_gameState;
 using widget_actions::Guarded;
+using widget_actions::IsShown;
 using widget_actions::OnClick;
 using widget_actions::PlayClickSound;
+using widget_actions::Press;
 using widget_actions::SetInteractable;
 using widget_actions::SetLabel;
 using widget_actions::SetShown;
@@ -115,18 +117,14 @@ bool UIManager::FingerAimsTheOrb() const {
 
 void UIManager::Back() {
   if (ScreenFader* fader = ScreenFader::instance.get(); fader && fader->isLoading()) return;
-  auto shown = [](const Ref<GameObject>& o) { return o && o->activeInHierarchy(); };
-  auto click = [](const Ref<Button>& b) {
-    if (Button* button = b.get()) button->Click();
-  };
-  if (shown(SettingMenu))
-    click(button_SettingMenu_Close);
-  else if (shown(endMenu))
+  if (IsShown(SettingMenu))
+    Press(button_SettingMenu_Close);
+  else if (IsShown(endMenu))
     return;
-  else if (shown(WatchAds_Menu))
-    click(no_Thanks_Text);
+  else if (IsShown(WatchAds_Menu))
+    Press(no_Thanks_Text);
   else if (!FingerAimsTheOrb())
-    click(button_Setting);
+    Press(button_Setting);
 }
 
 // ---------------------------------------------------------------- death and the end screen

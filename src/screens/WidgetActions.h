@@ -19,6 +19,14 @@ inline void SetShown(const Ref<GameObject>& element, bool shown) {
   if (GameObject* o = element.get()) o->SetActive(shown);
 }
 
+/// True when the object exists and shows (it and every parent active).
+inline bool IsShown(const Ref<GameObject>& element) { return element && element->activeInHierarchy(); }
+
+/// Presses the button as a finger would: its clicks run only while it is interactable and shown.
+inline void Press(const Ref<Button>& button) {
+  if (Button* b = button.get()) b->Click();
+}
+
 /// Enables or disables the button.
 inline void SetInteractable(Button* button, bool interactable) {
   if (button) button->interactable = interactable;

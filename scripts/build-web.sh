@@ -41,20 +41,8 @@ stamp_of() { echo "$PREFIX/.stamp-$1"; }
 is_built() { [ -f "$(stamp_of "$1")" ] && [ "$(cat "$(stamp_of "$1")")" = "$2" ]; }
 
 # --- Debian packages ---------------------------------------------------------------------
-PACKAGES=(emscripten cmake dpkg-dev python3 fonts-dejavu-core)
-missing=()
-for pkg in "${PACKAGES[@]}"; do
-  dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
-done
-command -v npm >/dev/null || missing+=(npm)
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing ${missing[*]}"
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq -o DPkg::Lock::Timeout=600 --no-install-recommends "${missing[@]}"
-fi
+# Before the private apt configuration below exists: packages come from the system's lists.
+bash "$ROOT/scripts/install-deps.sh" web
 
 # The closure compiler is not in Debian's emscripten; npm's build of the version this
 # Emscripten expects shrinks the JavaScript glue by half.
@@ -236,14 +224,10 @@ build_ttf
 build_mixer
 
 # --- The game ---------------------------------------------------------------------------
-# Files the page needs that are made at build time (icons, the font subset) come from the page's
-# own script when it is there; otherwise the whole system fonts are preloaded.
-FONT_DIR=/usr/share/fonts/truetype/dejavu
-if [ -f "$ROOT/web/build-assets.sh" ]; then
-  FONT_DIR="$OUT/fonts-subset"
-  mkdir -p "$OUT" "$FONT_DIR"
-  bash "$ROOT/web/build-assets.sh" "$OUT" "$FONT_DIR"
-fi
+# Files the page needs that are made at build time: icons, the font subset.
+FONT_DIR="$OUT/fonts-subset"
+mkdir -p "$OUT" "$FONT_DIR"
+bash "$ROOT/web/build-assets.sh" "$OUT" "$FONT_DIR"
 say "building the game into $OUT"
 mkdir -p "$OUT"
 emcmake cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$PREFIX" \

@@ -17,7 +17,8 @@ fonts() {
   local dir=$1
   mkdir -p "$dir"
   if ! "$py" -c 'import fontTools.subset' 2>/dev/null; then
-    apt-get install -y python3-fonttools >/dev/null
+    echo "build-assets: $py has no fontTools; scripts/install-deps.sh web installs it" >&2
+    exit 1
   fi
   local chars="$dir/glyphs.txt"
   "$py" - "$repo/src" > "$chars" <<'PY'

@@ -2,16 +2,11 @@
 
 #include <cstdio>
 
-#include "app/AppHost.h"
-#ifdef __EMSCRIPTEN__
-#include "app/BrowserLoop.h"
-#endif
 #include "app/CommandLine.h"
+#include "app/MainLoop.h"
 #include "app/ScriptRunner.h"
 #include "content/ContentOptions.h"
 #include "content/Scenes.h"
-#include "platform/core/Log.h"
-#include "platform/core/SdlPlatform.h"
 
 namespace orb {
 
@@ -53,20 +48,7 @@ int RunApp(int argc, char** argv) {
     content.firstTarget = options.scene;
   }
 
-#ifdef __EMSCRIPTEN__
-  // The browser owns the loop: main() returns and the page runs the frames.
-  RunInBrowser(options, std::move(runner));
-  return 0;
-#endif
-  AppHost host(options);
-  if (std::string error = host.Open(); !error.empty()) {
-    std::fprintf(stderr, "orblify: %s\n", error.c_str());
-    return 2;
-  }
-  int status = host.Run(runner ? &*runner : nullptr);
-  host.Close();
-  ShutdownPlatform();
-  return status;
+  return RunMainLoop(options, std::move(runner));
 }
 
 }  // namespace orb

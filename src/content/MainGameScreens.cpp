@@ -11,6 +11,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeAreaFit.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "screens/TextPopupManager.h"
@@ -386,7 +387,11 @@ void BuildMainGameScreens(Engine& engine, const ContentOptions& /*options*/) {
   canvas.sortingOrder = kPlayCanvasOrder;
   Transform& root = canvasObject.transform();
 
-  Hud hud = BuildHud(engine, root);
+  // The top bar keeps clear of a notch; the menus' shades below still cover the whole screen.
+  GameObject& safeArea = Element(engine, "SafeArea", root);
+  Rt(safeArea).StretchToParent();
+  safeArea.AddComponent<SafeAreaFit>();
+  Hud hud = BuildHud(engine, safeArea.transform());
   auto& ui = canvasObject.AddComponent<UIManager>();
   ui.Skill_BoomButton = hud.bomb;
   ui.button_Glow = hud.glow;

@@ -19,6 +19,8 @@ constexpr float kBackdropReach = 60;
 constexpr float kRimWidth = 0.06f;
 const Color kRimColour{0.72f, 0.78f, 1.f, 0.35f};
 const Color kOutsideShade{0.02f, 0.03f, 0.08f, 0.30f};
+// The backdrop gradient's bottom colour (SkinArt's PaintBackdropRows).
+const Color kBackdropBottom = Color::FromHex("#181B30");
 
 GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, Color colour, int order) {
   auto& o = engine.CreateObject(name);
@@ -32,27 +34,32 @@ GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, C
 
 }  // namespace
 
-ViewRect PlayFieldRect(int width, int height) {
+ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe) {
   auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
   float scale = Canvas::ScaleFor(width, height);
+  // The safe area, origin at the bottom-left like the result.
+  float left = safe.left * w, bottom = safe.bottom * h;
+  float safeWidth = std::max(1.f, w * (1 - safe.left - safe.right));
+  float safeHeight = std::max(1.f, h * (1 - safe.top - safe.bottom));
   // A full-height column when the bar's groups fit beside it.
-  float columnWidth = h * kPlayFieldAspect;
+  float columnWidth = safeHeight * kPlayFieldAspect;
   float beside = std::max(kTopBarRoom.leftWidth, kTopBarRoom.rightWidth) * scale;
-  if (w - columnWidth >= 2 * beside) return {(w - columnWidth) / 2, 0, columnWidth, h};
+  if (safeWidth - columnWidth >= 2 * beside) return {left + (safeWidth - columnWidth) / 2, bottom, columnWidth, safeHeight};
   // Otherwise under the bar.
-  float fieldHeight = std::max(1.f, std::min(h - kTopBarRoom.height * scale, w / kPlayFieldAspect));
+  float fieldHeight = std::max(1.f, std::min(safeHeight - kTopBarRoom.height * scale, safeWidth / kPlayFieldAspect));
   float fieldWidth = fieldHeight * kPlayFieldAspect;
-  return {(w - fieldWidth) / 2, 0, fieldWidth, fieldHeight};
+  return {left + (safeWidth - fieldWidth) / 2, bottom, fieldWidth, fieldHeight};
 }
 
 void PlayFieldView::Apply() {
   Engine& engine = gameObject().engine();
-  if (engine.screenWidth() == width_ && engine.screenHeight() == height_) return;
+  if (engine.screenWidth() == width_ && engine.screenHeight() == height_ && engine.safeArea() == safe_) return;
   auto* camera = gameObject().GetComponent<Camera>();
   if (!camera) return;
   width_ = engine.screenWidth();
   height_ = engine.screenHeight();
-  ViewRect px = PlayFieldRect(width_, height_);
+  safe_ = engine.safeArea();
+  ViewRect px = PlayFieldRect(width_, height_, safe_);
   auto w = static_cast<float>(width_), h = static_cast<float>(height_);
   camera->viewport = {px.x / w, px.y / h, px.width / w, px.height / h};
 }
@@ -76,6 +83,9 @@ void BuildPlayFieldView(Engine& engine) {
   }
   MakeQuad(engine, "Outside_Top", {0, kPlayFieldHalfHeight + kBackdropReach / 2, 19},
            {kBackdropReach * 2, kBackdropReach}, kOutsideShade, -95);
+  // Below the field (over a phone's gesture bar) the backdrop continues its bottom colour.
+  MakeQuad(engine, "Below_Field", {0, -kPlayFieldHalfHeight - kBackdropReach / 2, 20}, {kBackdropReach * 2, kBackdropReach},
+           kBackdropBottom, -99);
 }
 
 WallTemplates MakeWalls(bool mode3D) {

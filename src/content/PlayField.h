@@ -12,8 +12,8 @@ inline constexpr float kPlayFieldAspect = 9.f / 16.f;
 inline constexpr float kPlayFieldHalfHeight = 5;
 
 /// The room of the play screen's top bar, in overlay reference units. The bar lies along the
-/// window's top edge with its left group (the score) and its right group (bomb, meter, pause)
-/// anchored to the top corners; the play field never lies under it.
+/// safe area's top edge with its left group (the score) and its right group (bomb, meter,
+/// pause) anchored to its top corners; the play field never lies under it.
 struct TopBarRoom {
   /// From the window's top edge down to the bar's lowest widget, and a small gap under it.
   float height = 190;
@@ -24,15 +24,15 @@ struct TopBarRoom {
 };
 inline constexpr TopBarRoom kTopBarRoom{};
 
-/// Where the play field lies on a `width` x `height` pixel target, in pixels with the origin
-/// at the bottom-left: the largest 9:16 area that leaves the top bar clear. On a wide target
-/// that is a full-height column in the middle, with the bar's groups beside it; otherwise the
-/// area under the bar, as wide as the target allows, standing on the bottom edge and centred
-/// across.
-ViewRect PlayFieldRect(int width, int height);
+/// Where the play field lies on a `width` x `height` pixel target whose safe area leaves `safe`
+/// free, in pixels with the origin at the bottom-left: the largest 9:16 area of the safe area
+/// that leaves the top bar clear. On a wide target that is a full-height column in the middle,
+/// with the bar's groups beside it; otherwise the area under the bar, as wide as the safe area
+/// allows, standing on its bottom edge and centred across it.
+ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe = {});
 
 /// Keeps the camera on its object viewing the play field (PlayFieldRect) of the engine's screen,
-/// from its creation on and whenever the screen size changes.
+/// from its creation on and whenever the screen's size or safe area changes.
 class PlayFieldView : public Behaviour {
  public:
   void Awake() override { Apply(); }
@@ -41,6 +41,7 @@ class PlayFieldView : public Behaviour {
  private:
   void Apply();
   int width_ = 0, height_ = 0;
+  ScreenInsets safe_;
 };
 
 /// Creates the play scene's main camera (orthographic, viewing the play field) and the backdrop,

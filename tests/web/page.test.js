@@ -216,7 +216,7 @@ describe('the page on a phone (390x844, touch)', () => {
     assert.match(end.shared[0].text, new RegExp(String(best)));
     // No share sheet in this browser: the message is on the clipboard instead.
     const copied = await gp.waitFor('navigator.clipboard.readText()', { timeout: 3000, what: 'the clipboard' });
-    assert.equal(copied, `${end.shared[0].subject}\n${end.shared[0].text}`);
+    assert.equal(copied, end.shared[0].text);
 
     const popup = gp.context.waitForEvent('page', { timeout: 5000 });
     await gp.tapNamed('button_Endmenu_Good');

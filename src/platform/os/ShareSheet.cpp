@@ -28,10 +28,12 @@ ShareState& State() {
 
 void ShareSheet::Share(const std::string& subject, const std::string& text, std::function<void(bool)> onComplete) {
 #ifdef __EMSCRIPTEN__
-  // The browser's own share sheet where it has one; else the same as the desktop.
+  // The browser's own share sheet where it has one; else the text alone goes to the clipboard
+  // (a subject has nowhere to go in a pasted message), and the toast says how that went.
   if (!ShareThroughBrowser(subject, text)) {
-    CopyToClipboard(subject + "\n" + text);
-    Toast::Show("Copied to clipboard", kToastSeconds);
+    CopyToClipboard(text, [](bool copied) {
+      Toast::Show(copied ? "Copied to clipboard" : "Could not copy to the clipboard", kToastSeconds);
+    });
   }
 #else
   // Automation must not overwrite the clipboard of whoever runs it.

@@ -4,6 +4,7 @@ target_sources(orb_platform PRIVATE
   platform/render/Display.cpp
   platform/render/Geometry.cpp
   platform/render/ParticleBurst.cpp
+  platform/render/PngFile.cpp
   platform/render/SphereModel.cpp
   platform/render/SpriteRenderer.cpp
   platform/render/Texture.cpp

@@ -39,8 +39,8 @@ SCORE_RE = re.compile(rb'^\{"BestScore":(-?[0-9]+)\}$')
 def restart_script(cycles=2000):
     lines = []
     for _ in range(cycles):
-        lines += ["frames 40", "press no_Thanks_Text", "frames 40", "press button_Endmenu_Restart", "frames 10",
-                  "ad close"]
+        # Full-screen ads are the bot's to close.
+        lines += ["frames 40", "press no_Thanks_Text", "frames 40", "press button_Endmenu_Restart", "frames 10"]
     return "\n".join(lines) + "\n"
 
 

@@ -52,11 +52,9 @@ if [ ! -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
   say "installing google-closure-compiler@$CLOSURE_VERSION"
   mkdir -p "$CLOSURE_DIR"
   (cd "$CLOSURE_DIR" && npm install --silent --no-audit --no-fund --prefix . "google-closure-compiler@$CLOSURE_VERSION" >/dev/null) ||
-    say "closure compiler unavailable; the page is built without it"
+    { say "google-closure-compiler@$CLOSURE_VERSION could not be installed (npm); without it the page's script doubles"; exit 1; }
 fi
-if [ -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
-  export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
-fi
+export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
 
 # --- Debian source packages, through a private apt configuration -------------------------
 # The system's own apt setup is left alone: a configuration of our own lists the same archives
@@ -238,7 +236,7 @@ cmake --build "$OUT" -j "$JOBS"
 # What a phone downloads, compressed as a server would send it.
 total=0
 for f in index.wasm index.js index.data index.html; do
-  [ -f "$OUT/$f" ] || continue
+  [ -f "$OUT/$f" ] || { say "$f was not built"; exit 1; }
   raw=$(stat -c %s "$OUT/$f")
   gz=$(gzip -9 -c "$OUT/$f" | wc -c)
   [ "$f" = index.html ] || total=$((total + gz))

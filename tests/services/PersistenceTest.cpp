@@ -71,9 +71,11 @@ TEST_F(PersistenceTest, TheBestScoreIsKeptAgainstALowerScore) {
 }
 
 struct FileCase {
+  const char* name;
   std::string text;
   int bestScore;
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 // A record followed by spaces up to `size` bytes.
 std::string PaddedRecord(size_t size) {
@@ -90,18 +92,19 @@ TEST_P(PersistenceFileTest, AnExistingFileLoadsWithoutTheLogLine) {
   EXPECT_EQ(MissingLines(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PersistenceFileTest,
-                         ::testing::Values(FileCase{"{\"BestScore\":500}", 500}, FileCase{"{\"num\":5}", 0},
-                                           FileCase{"{\"BestScore\":42,\"x\":1}", 42}, FileCase{"", 0},
-                                           FileCase{"{\"BestScore\":", 0}, FileCase{"[17]", 0},
-                                           FileCase{"{\"BestScore\":\"9\"}", 0},
-                                           FileCase{" {\"BestScore\" : 7}\n", 7},
-                                           FileCase{"{\"BestScore\":500.0}", 500},
-                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes), 42},
-                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes + 1), 0},
-                                           FileCase{"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') +
-                                                        ",\"BestScore\":7}",
-                                                    0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PersistenceFileTest,
+    ::testing::Values(FileCase{"Record", "{\"BestScore\":500}", 500}, FileCase{"OtherKey", "{\"num\":5}", 0},
+                      FileCase{"ExtraKey", "{\"BestScore\":42,\"x\":1}", 42}, FileCase{"Empty", "", 0},
+                      FileCase{"CutShort", "{\"BestScore\":", 0}, FileCase{"Array", "[17]", 0},
+                      FileCase{"ScoreAsText", "{\"BestScore\":\"9\"}", 0},
+                      FileCase{"Spaced", " {\"BestScore\" : 7}\n", 7},
+                      FileCase{"ScoreAsFraction", "{\"BestScore\":500.0}", 500},
+                      FileCase{"AtTheSizeLimit", PaddedRecord(SaveByJson::kMaxFileBytes), 42},
+                      FileCase{"OverTheSizeLimit", PaddedRecord(SaveByJson::kMaxFileBytes + 1), 0},
+                      FileCase{"DeeplyNested",
+                               "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"BestScore\":7}", 0}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
 
 // No game scores below 0: a stored negative best is shown and kept as 0, not as "-1".
 TEST_F(PersistenceTest, ANegativeStoredBestReadsAsZero) {

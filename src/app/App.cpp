@@ -7,16 +7,11 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/AppHost.h"
-#ifdef __EMSCRIPTEN__
-#include "app/BrowserLoop.h"
-#endif
 #include "app/CommandLine.h"
+#include "app/MainLoop.h"
 #include "app/ScriptRunner.h"
 #include "content/ContentOptions.h"
 #include "content/Scenes.h"
-#include "platform/core/Log.h"
-#include "platform/core/SdlPlatform.h"
 
 namespace orb {
 namespace {
@@ -25,7 +20,6 @@ namespace {
 // file the game opens later (the log, a temporary of a save) can take its number and receive
 // the run's output, and a write to a closed stdout fails where it can be reported.
 void KeepStandardStreamsOpen() {
-#ifndef __EMSCRIPTEN__
   for (int fd = 0; fd <= 2; ++fd) {
     if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     int held = ::open("/dev/null", O_RDONLY);
@@ -34,7 +28,6 @@ void KeepStandardStreamsOpen() {
       ::close(held);
     }
   }
-#endif
 }
 
 }  // namespace
@@ -75,20 +68,7 @@ int RunApp(int argc, char** argv) {
     content.firstTarget = options.scene;
   }
 
-#ifdef __EMSCRIPTEN__
-  // The browser owns the loop: main() returns and the page runs the frames.
-  RunInBrowser(options, std::move(runner));
-  return 0;
-#endif
-  AppHost host(options);
-  if (std::string error = host.Open(); !error.empty()) {
-    std::fprintf(stderr, "orblify: %s\n", error.c_str());
-    return 2;
-  }
-  int status = host.Run(runner ? &*runner : nullptr);
-  host.Close();
-  ShutdownPlatform();
-  return status;
+  return RunMainLoop(options, std::move(runner));
 }
 
 }  // namespace orb

@@ -2,18 +2,13 @@
 
 #include <SDL.h>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/PngFile.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
 
 namespace orb {
@@ -226,6 +221,11 @@ bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& 
   return true;
 }
 
+namespace {
+
+
+}  // namespace
+
 bool Display::SaveScreenshot(const std::string& pngPath, std::string* reason) {
   auto fail = [&](std::string text) {
     if (reason)
@@ -235,14 +235,11 @@ bool Display::SaveScreenshot(const std::string& pngPath, std::string* reason) {
     return false;
   };
   if (!renderer_) return fail("no renderer");
-#ifdef __EMSCRIPTEN__
-  return fail("no PNG screenshots in the web page");
-#else
+  if (const char* why = render_internal::PngUnavailableReason()) return fail(why);
   std::vector<std::uint8_t> pixels;
   if (!ReadPixels(0, 0, width_, height_, pixels)) return fail("cannot read the frame back: " + SdlError());
-  if (std::string why = WritePngFile(pngPath, pixels.data(), width_, height_); !why.empty()) return fail(why);
-  return true;
-#endif
+  std::string why = render_internal::WritePngFile(pngPath, pixels.data(), width_, height_);
+  return why.empty() || fail(why);
 }
 
 }  // namespace orb

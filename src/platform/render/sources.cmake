@@ -4,7 +4,6 @@ target_sources(orb_platform PRIVATE
   platform/render/Display.cpp
   platform/render/Geometry.cpp
   platform/render/ParticleBurst.cpp
-  platform/render/PngFile.cpp
   platform/render/SphereModel.cpp
   platform/render/SpriteRenderer.cpp
   platform/render/Texture.cpp
@@ -14,3 +13,8 @@ target_sources(orb_platform PRIVATE
   platform/render/internal/RendererRegistry.cpp
   platform/render/internal/SphereMesh.cpp
 )
+if(EMSCRIPTEN)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp)
+else()
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp)
+endif()

@@ -1,6 +1,5 @@
-#include "platform/render/PngFile.h"
-
-#ifndef __EMSCRIPTEN__
+// The desktop's PNG files, through SDL_image: encoded in memory, then written through the one
+// checked whole-file writer, so a full disk fails the screenshot and leaves an older file whole.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dirent.h>
@@ -11,19 +10,13 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/core/RegularFile.h"
-#endif
+#include "platform/render/internal/PngFile.h"
 
-namespace orb {
-
-#ifdef __EMSCRIPTEN__
-
-std::string WritePngFile(const std::string&, const std::uint8_t*, int, int) { return "no PNG screenshots in the web page"; }
-
-#else
-
+namespace orb::render_internal {
 namespace {
 
 constexpr std::string_view kTempPrefix = ".orblify-shot.";
@@ -123,6 +116,8 @@ void RemoveDeadWritersTemporaries(const std::string& folder) {
 
 }  // namespace
 
+const char* PngUnavailableReason() { return nullptr; }
+
 std::string WritePngFile(const std::string& path, const std::uint8_t* rgba, int width, int height) {
   std::string reason;
   std::string png = EncodePng(rgba, width, height, reason);
@@ -139,6 +134,4 @@ std::string WritePngFile(const std::string& path, const std::uint8_t* rgba, int 
   return ReplaceFileWhole(path, png, temp);
 }
 
-#endif
-
-}  // namespace orb
+}  // namespace orb::render_internal

@@ -1,15 +1,10 @@
 #include "platform/os/ShareSheet.h"
 
-#include <SDL.h>
-
 #include <mutex>
 
 #include "platform/core/Log.h"
-#include "platform/os/Application.h"
 #include "platform/os/Toast.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserOs.h"
-#endif
+#include "platform/os/internal/OsBackend.h"
 
 namespace orb {
 namespace {
@@ -27,22 +22,7 @@ ShareState& State() {
 }  // namespace
 
 void ShareSheet::Share(const std::string& subject, const std::string& text, std::function<void(bool)> onComplete) {
-#ifdef __EMSCRIPTEN__
-  // The browser's own share sheet where it has one; else the text alone goes to the clipboard
-  // (a subject has nowhere to go in a pasted message), and the toast says how that went.
-  if (!ShareThroughBrowser(subject, text)) {
-    CopyToClipboard(text, [](bool copied) {
-      Toast::Show(copied ? "Copied to clipboard" : "Could not copy to the clipboard", kToastSeconds);
-    });
-  }
-#else
-  // Automation must not overwrite the clipboard of whoever runs it.
-  if (!IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    std::string message = subject + "\n" + text;
-    if (SDL_SetClipboardText(message.c_str()) != 0) Log(std::string("os: clipboard failed: ") + SDL_GetError());
-  }
-  Toast::Show("Copied to clipboard", kToastSeconds);
-#endif
+  if (CurrentOs().Share(subject, text)) Toast::Show("Copied to clipboard", kToastSeconds);
   Log("share: " + subject + " | " + text);
   {
     ShareState& s = State();

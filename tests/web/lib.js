@@ -260,7 +260,6 @@ async function dropUntil(gp, done, { xs, timeout, pointer = 'touch' }) {
   }
 }
 
-<<<<<<< HEAD
 /** An expression for a file of the data folder as the browser's storage holds it, or null. */
 function storedFileExpression(name) {
   return `new Promise((resolve) => {
@@ -307,9 +306,6 @@ async function setHidden(gp, hidden) {
 }
 
 module.exports = {
-  repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
   openTabBeside, setHidden,
 };
-=======
-module.exports = { repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil };
->>>>>>> main

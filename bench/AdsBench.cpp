@@ -1,6 +1,7 @@
 // Ad network costs on the main loop. Budget: an idle Tick + drain under 1 us, and an iteration
 // that hands one notification across the network thread under 100 us (the main thread waits
 // for the hand-over, so this is a frame-time cost).
+#include "Budget.h"
 #include "platform/ads/InterstitialAd.h"
 #include "platform/ads/LocalAdNetwork.h"
 
@@ -11,6 +12,7 @@ namespace orb::ads {
 namespace {
 
 void BM_IdleIteration(benchmark::State& state) {
+  orb::Budget(state, 0.001);
   Engine engine;
   auto& network = engine.System<LocalAdNetwork>();
   MobileAds::Initialize("bench");
@@ -23,6 +25,7 @@ void BM_IdleIteration(benchmark::State& state) {
 BENCHMARK(BM_IdleIteration);
 
 void BM_IterationWithOneNotification(benchmark::State& state) {
+  orb::Budget(state, 0.1);
   Engine engine;
   auto& network = engine.System<LocalAdNetwork>();
   MobileAds::Initialize("bench");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Budget.h"
 #include "content/Clips.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
@@ -83,6 +84,7 @@ BENCHMARK(BM_OneSecondOfVoice)->Unit(benchmark::kMicrosecond);
 // frame, as the first scene does: how many frames pass before the music is heard, and what the
 // longest of them costs (budget: the making slice of 2 ms plus one step, about 1.5 ms).
 void BM_FramesWhileTheMusicIsMade(benchmark::State& state) {
+  orb::CounterBudget(state, "longest_frame_ms", 1.5);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   using Clock = std::chrono::steady_clock;
   double longest = 0, frames = 0, total = 0;

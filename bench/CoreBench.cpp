@@ -2,6 +2,7 @@
 // timed task, under 100 us.
 #include <benchmark/benchmark.h>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 
 namespace orb {
@@ -30,6 +31,7 @@ void BM_EmptySceneFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptySceneFrame);
 
 void BM_Frame200BehavioursWithTasks(benchmark::State& state) {
+  orb::Budget(state, 0.1);
   Engine engine;
   for (int i = 0; i < 200; ++i) engine.CreateObject("ticker").AddComponent<Ticker>();
   engine.Frame(1.f / 60);

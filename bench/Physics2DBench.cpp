@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
@@ -57,6 +58,7 @@ void Nudge(std::vector<Rigidbody2D*>& bodies, long step) {
 }
 
 void BM_Physics2DStep60CirclePile(benchmark::State& state) {
+  orb::Budget(state, 0.15);
   Engine engine;
   std::vector<Rigidbody2D*> bodies = BuildPile(engine);
   Physics2DWorld& world = engine.System<Physics2DWorld>();

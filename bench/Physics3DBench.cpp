@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 #include "platform/physics3d/BoxCollider.h"
 #include "platform/physics3d/Physics3DWorld.h"
@@ -50,6 +51,7 @@ std::vector<Rigidbody*> BuildPile(Engine& engine) {
 }
 
 void BM_Physics3DStep60SpherePile(benchmark::State& state) {
+  orb::Budget(state, 0.3);
   Engine engine;
   std::vector<Rigidbody*> bodies = BuildPile(engine);
   Physics3DWorld& world = engine.System<Physics3DWorld>();
@@ -68,6 +70,7 @@ BENCHMARK(BM_Physics3DStep60SpherePile)->Unit(benchmark::kMicrosecond);
 
 // The same pile left to rest: nothing wakes it between steps, as a box between drops.
 void BM_Physics3DStep60RestingSpheres(benchmark::State& state) {
+  orb::Budget(state, 0.15);
   Engine engine;
   std::vector<Rigidbody*> bodies = BuildPile(engine);
   Physics3DWorld& world = engine.System<Physics3DWorld>();

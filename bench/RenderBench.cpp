@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
@@ -82,6 +83,7 @@ struct Board {
 };
 
 void BM_BuildGeometry60Spheres(benchmark::State& state) {
+  orb::Budget(state, 1);
   Board board;
   WorldRenderer& renderer = board.engine.System<WorldRenderer>();
   size_t vertices = 0, triangles = 0;
@@ -102,6 +104,7 @@ BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
 const std::string kPopupTexts[] = {"+1", "+3", "+6", "+10", "+15", "+21", "+28", "+36", "+45", "+55", "+66"};
 
 void BM_BuildGeometry60SpheresAnd10Labels(benchmark::State& state) {
+  orb::Budget(state, 1);
   Board board;
   GameObject& canvasObject = board.engine.CreateObject("Canvas");
   canvasObject.AddComponent<Canvas>();
@@ -145,6 +148,7 @@ void DrawFrames(benchmark::State& state, Board& board, Display& display) {
 }
 
 void BM_WindowFrame60Spheres(benchmark::State& state) {
+  orb::Budget(state, 16);
   const char* video = std::getenv("SDL_VIDEODRIVER");
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");

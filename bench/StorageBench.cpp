@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
@@ -68,6 +69,7 @@ class DayChange : public orb::Behaviour {
 // about one file replacement (four, one per write, took 3 ms; a phone's flash is several times
 // slower, and a frame has 16.7 ms).
 void BM_FrameWithDayChange(benchmark::State& state) {
+  orb::Budget(state, 1.5);
   BenchFolder folder;
   orb::Engine engine;
   engine.CreateObject("ads").AddComponent<DayChange>();

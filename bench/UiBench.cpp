@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Budget.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Display.h"
@@ -76,6 +77,7 @@ struct PlayScreen {
 };
 
 void BM_PlayScreenGeometry(benchmark::State& state) {
+  orb::Budget(state, 0.15);
   Engine engine;
   PlayScreen screen(engine);
   auto& ui = engine.System<UiSystem>();
@@ -91,6 +93,7 @@ void BM_PlayScreenGeometry(benchmark::State& state) {
 BENCHMARK(BM_PlayScreenGeometry)->Unit(benchmark::kMicrosecond);
 
 void BM_TapRouting(benchmark::State& state) {
+  orb::Budget(state, 0.025);
   Engine engine;
   PlayScreen screen(engine);
   auto& ui = engine.System<UiSystem>();

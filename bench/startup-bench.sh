@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Whole-process start-up: from exec to the end of the first frame, headless (budget 100 ms),
-# and to the first drawn frame of "StartMenu" (budget 150 ms). Median of 15 runs each.
+# and to the first drawn frame of "StartMenu" (budget 150 ms). Median of 15 runs each; a median
+# over its budget prints a "misses its budget" line and the script exits 1.
 set -euo pipefail
 build=${1:-build}
 game="$build/src/orblify"
@@ -23,5 +24,14 @@ PY
 
 first=$(median_ms "$game" --headless --quiet --data-dir "$dir/data" --script "$dir/one-frame.txt")
 menu=$(median_ms "$game" --headless --draw --quiet --data-dir "$dir/data" --scene StartMenu --script "$dir/one-frame.txt")
-echo "startup_to_first_frame_ms $first (budget 100)"
-echo "startup_to_first_drawn_startmenu_frame_ms $menu (budget 150)"
+status=0
+report() {  # name, median ms, budget ms
+  echo "$1 $2 (budget $3)"
+  if python3 -c "import sys; sys.exit(float(sys.argv[1]) <= float(sys.argv[2]))" "$2" "$3"; then
+    echo "startup-bench: $1 misses its budget: $2 ms > $3 ms"
+    status=1
+  fi
+}
+report startup_to_first_frame_ms "$first" 100
+report startup_to_first_drawn_startmenu_frame_ms "$menu" 150
+exit $status

@@ -52,11 +52,9 @@ if [ ! -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
   say "installing google-closure-compiler@$CLOSURE_VERSION"
   mkdir -p "$CLOSURE_DIR"
   (cd "$CLOSURE_DIR" && npm install --silent --no-audit --no-fund --prefix . "google-closure-compiler@$CLOSURE_VERSION" >/dev/null) ||
-    say "closure compiler unavailable; the page is built without it"
+    { say "google-closure-compiler@$CLOSURE_VERSION could not be installed (npm); without it the page's script doubles"; exit 1; }
 fi
-if [ -x "$CLOSURE_DIR/node_modules/.bin/google-closure-compiler" ]; then
-  export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
-fi
+export EM_CLOSURE_COMPILER="$CLOSURE_DIR/node_modules/.bin/google-closure-compiler"
 
 # --- Debian source packages, through a private apt configuration -------------------------
 # The system's own apt setup is left alone: a configuration of our own lists the same archives
@@ -235,14 +233,17 @@ emcmake cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PAT
   { tail -n 40 "$OUT/configure.log"; exit 1; }
 cmake --build "$OUT" -j "$JOBS"
 
-# What a phone downloads, compressed as a server would send it.
-total=0
+# What a phone downloads: the compressed copies the page step wrote beside each file.
+total_gz=0
+total_br=0
 for f in index.wasm index.js index.data index.html; do
-  [ -f "$OUT/$f" ] || continue
+  [ -f "$OUT/$f" ] || { say "$f was not built"; exit 1; }
+  for copy in "$OUT/$f.gz" "$OUT/$f.br"; do [ -f "$copy" ] || { say "$(basename "$copy") was not written"; exit 1; }; done
   raw=$(stat -c %s "$OUT/$f")
-  gz=$(gzip -9 -c "$OUT/$f" | wc -c)
-  [ "$f" = index.html ] || total=$((total + gz))
-  printf 'build-web: %-11s %9d bytes, %8d gzip\n' "$f" "$raw" "$gz"
+  gz=$(stat -c %s "$OUT/$f.gz")
+  br=$(stat -c %s "$OUT/$f.br")
+  [ "$f" = index.html ] || { total_gz=$((total_gz + gz)); total_br=$((total_br + br)); }
+  printf 'build-web: %-11s %9d bytes, %8d gzip, %8d brotli\n' "$f" "$raw" "$gz" "$br"
 done
-say "wasm + js + data: $total bytes gzip (budget 1200000)"
+say "wasm + js + data: $total_gz bytes gzip, $total_br brotli (budget 1200000)"
 say "page ready in $OUT (make serve-web)"

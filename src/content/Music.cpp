@@ -255,11 +255,13 @@ std::shared_ptr<AudioClip> Clips::MakeBgm() {
   }
   steps.push_back([take](Synth&) { *take = Synth(0); });
   // Every voice is zero-mean (triangles, sines, a square of even duty, noise), so no DC filter.
-  // Levelled to a peak of -6 dBFS in two passes over the tape.
+  // Levelled to a peak of -12 dBFS in two passes over the tape: played at 0.6 it sits about
+  // 8 dB under a landing and 12 dB under a merge, so the effects stand out clearly above it.
+  constexpr float kPeak = 0.25f;
   auto peak = std::make_shared<float>(0.f);
   steps.push_back([peak](Synth& t) { *peak = t.Peak(); });
   steps.push_back([peak](Synth& t) {
-    if (*peak > 0) t.Gain(0.5f / *peak);
+    if (*peak > 0) t.Gain(kPeak / *peak);
   });
   return Synth::MakeInSteps("BGM", sectionSeconds * static_cast<float>(sections.size()), true, std::move(steps));
 }

@@ -200,7 +200,7 @@ void GameManager::CombineNewItem_2D(int oldItem_Index, Vec2 pos) {
   const Prefab& templ = *item_body_2D[static_cast<size_t>(n)];
   GameObject& item = Instantiate(templ, {pos.x, pos.y, 0}, templ.rotation);
   auto* ball = item.GetComponent<BallItem>();
-  if (ball) score += ball->score;
+  if (ball && MergesScore()) score += ball->score;
   if (ball) ball->_2D_SetItemSprite(set.Item[static_cast<size_t>(n)], n);
   if (auto* body = item.GetComponent<Rigidbody2D>()) {
     body->SetBodyType(Rigidbody2D::BodyType::Dynamic);
@@ -225,7 +225,8 @@ void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
   GameObject& item = Instantiate(*templ, {pos.x, pos.y, z}, templ->rotation);
   auto* ball = item.GetComponent<BallItem>();
   int value = ball ? ball->score : 0;
-  score += value;
+  const bool scores = MergesScore();
+  if (scores) score += value;
   if (skill_Score_Add)
     if (auto* meter = ScreenLinks::skillMeter.get())
       if (Slider* slider = meter->MeterSlider()) slider->SetValue(slider->value() + static_cast<float>(value));
@@ -250,7 +251,7 @@ void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
     }
     if (burst) StartCoroutine(I_ParticleLifeListener(Ref<GameObject>(burst)));
   }
-  ShowScorePopup({pos.x, pos.y, 0}, value);
+  if (scores) ShowScorePopup({pos.x, pos.y, 0}, value);
 }
 
 GameObject* GameManager::itemDestoryParticle(Vec3 item_new, const Prefab& parPrefabs) {

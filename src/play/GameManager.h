@@ -50,6 +50,11 @@ class GameManager : public Behaviour {
   /// Destroys every item at once, with no score, and reloads the active scene.
   void Restart();
 
+  /// Whether a merge adds its value to the score now: not between a death and the player's
+  /// choice, while the box keeps running behind the revive offer, so that the top bar keeps the
+  /// score the end screen, the share text and the stored best were given at the death.
+  bool MergesScore() const { return GameState != _gameState::DEAD; }
+
   /// Shows "+value" over the world point through the popups' camera; nothing without popups.
   static void ShowScorePopup(Vec3 world, int value);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,12 @@ struct RateCase {
   int minPerFrame;  // steps every frame after the first lies in [min, max]
   int maxPerFrame;
 };
+// "Hz59_94" for a 59.94 Hz display.
+void PrintTo(const RateCase& c, std::ostream* os) {
+  const long hundredths = std::lround(c.hz * 100);
+  *os << "Hz" << hundredths / 100;
+  if (hundredths % 100) *os << "_" << hundredths % 100;
+}
 
 class FixedStepClockRates : public testing::TestWithParam<RateCase> {};
 
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, FixedStepClockRates,
                                          RateCase{144, 0.0003, 0, 1},
                                          RateCase{90, 0.0005, 0, 1},
                                          RateCase{30, 0.001, 2, 2},        // a slow device: two steps a frame
-                                         RateCase{20, 0.001, 3, 3}));
+                                         RateCase{20, 0.001, 3, 3}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST(FixedStepClockTest, AStallIsCutToAFewStepsAndPlayGoesOnFromThere) {
   FixedStepClock clock;

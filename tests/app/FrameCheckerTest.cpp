@@ -36,6 +36,7 @@ struct Breach {
   std::function<void(BoardFixture&)> make;
   const char* expected;
 };
+void PrintTo(const Breach& b, std::ostream* os) { *os << b.name; }
 
 class FrameCheckerBreachTest : public ::testing::TestWithParam<Breach> {};
 

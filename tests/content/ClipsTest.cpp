@@ -5,10 +5,16 @@
 #include <complex>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/Clips.h"
+#include "content/FirstScene.h"
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/MixLimiter.h"
+#include "platform/core/Engine.h"
+#include "services/AudioManager.h"
 
 namespace orb {
 namespace {
@@ -77,18 +83,64 @@ double Rms(const std::vector<float>& s, std::size_t from = 0, std::size_t to = S
   return to > from ? std::sqrt(sum / double(to - from)) : 0;
 }
 
-// A phone's speaker gives little below about 300 Hz; each clip must still be heard there, at a
-// level in the range the game's clips share (peak about -6 dBFS, loudness -25 to -18 dBFS RMS).
+/// RMS of the loudest stretch of `seconds` (the whole clip when shorter), in 1 ms steps.
+double LoudestWindowRms(const std::vector<float>& s, double seconds) {
+  const std::size_t window = std::min(s.size(), std::size_t(seconds * kRate));
+  const std::size_t hop = std::size_t(0.001 * kRate);
+  double loudest = 0;
+  for (std::size_t from = 0; from + window <= s.size(); from += hop) loudest = std::max(loudest, Rms(s, from, from + window));
+  return loudest;
+}
+
+// A phone's speaker gives little below about 300 Hz; each clip must still be heard there. The
+// effects share one level (peak about -6 dBFS, loudness -25 to -18 dBFS RMS); the music sits
+// lower (peak about -12 dBFS), so that the effects stand out above it.
 TEST(ClipsTest, EveryClipHasHalfItsEnergyAboveThreeHundredHertzAtTheGamesLevels) {
   for (const NamedClip& c : Clips::MakeGameClips()) {
     const std::vector<float> s = Samples(*c.clip);
     ASSERT_FALSE(s.empty()) << c.name;
     EXPECT_GE(ShareAbove(s, 300), 0.5) << c.name;
-    EXPECT_GE(Db(Peak(s)), -7.5) << c.name;
-    EXPECT_LE(Db(Peak(s)), -4.5) << c.name;
+    const double peak = c.name == "BGM" ? -12 : -6;
+    EXPECT_GE(Db(Peak(s)), peak - 1.5) << c.name;
+    EXPECT_LE(Db(Peak(s)), peak + 1.5) << c.name;
+    if (c.name == "BGM") continue;
     EXPECT_GE(Db(Rms(s)), -25.5) << c.name;
     EXPECT_LE(Db(Rms(s)), -17.5) << c.name;
   }
+}
+
+// Played as the game plays them (the music at 0.6, every effect at 1), each effect is at least
+// 7.5 dB louder than the music (the effect's loudest 20 ms against the music's whole length,
+// RMS), so a landing or a merge is heard clearly over it. And the worst overlap the first
+// scene's source pool allows, every source at the loudest clip's peak, still sums under full
+// scale at the mix's headroom, so the mixer never clips before the limiter.
+TEST(ClipsTest, EffectsStandClearOfTheMusicAndThePoolsWorstOverlapFitsTheHeadroom) {
+  double music = 0, loudestPeak = 0;
+  std::vector<std::pair<std::string, double>> effects;
+  for (const NamedClip& c : Clips::MakeGameClips()) {
+    const std::vector<float> s = Samples(*c.clip);
+    const double volume = c.name == "BGM" ? 0.6 : 1;
+    loudestPeak = std::max(loudestPeak, volume * Peak(s));
+    if (c.name == "BGM")
+      music = Db(volume * Rms(s));
+    else
+      effects.emplace_back(c.name, Db(volume * LoudestWindowRms(s, 0.02)));
+  }
+  ASSERT_EQ(effects.size(), 3u);
+  for (const auto& [name, level] : effects)
+    EXPECT_GE(level - music, 7.5) << name << " " << level << " dBFS over the music's " << music;
+
+  AudioSystem::SetSilent(true);
+  {
+    Engine engine;
+    Engine::RegisterScene("ClipsTest_First", [](Engine& e) { BuildFirstScene(e); });
+    engine.LoadSceneNow("ClipsTest_First");
+    AudioManager* audio = AudioManager::instance.get();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_GT(audio->audioObjNum_MAX, 0) << "an unbounded pool has no worst overlap";
+    EXPECT_LT(audio->audioObjNum_MAX * loudestPeak * MixLimiter::kHeadroom, 1.0);
+  }
+  AudioSystem::SetSilent(false);
 }
 
 // The landing keeps its character: a soft, short thud, not a click or a ring.

@@ -117,6 +117,25 @@ TEST_P(MergeTest, TopLevelNeverMergesAndTheLevelBelowMakesIt) {
   EXPECT_EQ(gm.HighestLevel(), 10);
 }
 
+// A merge made after the death (the box runs on behind the revive offer) still makes its item
+// but adds nothing and shows no "+" popup; the same merge in play scores.
+TEST_P(MergeTest, MergeAfterTheDeathMakesTheItemButNoPoints) {
+  GameManager& gm = board.gm();
+  board.Frames(1);
+  gm.score = 100;
+  gm.GameState = GameManager::_gameState::DEAD;
+  size_t before = gm.item_now_in_box.Count();
+  Combine(3, {0, -2});
+  EXPECT_EQ(gm.item_now_in_box.Count(), before + 1);
+  EXPECT_EQ(gm.item_now_in_box.Items().back()->item_Index, 4);
+  EXPECT_EQ(gm.score, 100);
+  EXPECT_TRUE(popups->shown.empty());
+  gm.GameState = GameManager::_gameState::PLAY;
+  Combine(3, {0, -2});
+  EXPECT_EQ(gm.score, 115);
+  EXPECT_EQ(popups->shown.size(), GetParam() ? 1u : 0u);
+}
+
 TEST_P(MergeTest, SweepRemovalScoresBurstsAndShowsItsPopup) {
   GameManager& gm = board.gm();
   BallItem& item = board.AddItem(4, {1, -1, 0}, State::StayBox, true);

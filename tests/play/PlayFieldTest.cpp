@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/Canvas.h"
 #include "play/UtilsClass.h"
+#include "support/ScreenSize.h"
 
 namespace orb::testing {
 namespace {
@@ -91,12 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BoxLineTest,
 
 // ---------------------------------------------------------------- the same box on every screen
 
-struct Screen {
-  int width, height;
-};
-
-std::string Name(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
-void PrintTo(const Screen& s, std::ostream* os) { *os << Name(s); }
+using Screen = test::ScreenSize;
 
 // The tuned phone, two taller phones, two landscape windows, and two windows wider than 2:1.
 const Screen kScreens[] = {{540, 960}, {390, 844}, {360, 800}, {1280, 720}, {1920, 1080}, {1100, 500}, {2400, 500}};

@@ -10,7 +10,8 @@ LeakSanitizer's report at exit (none), and the resident memory sampled every 0.2
 peak of the last 30 games must be within 5% of the peak of the first 30. A process that prints
 no game line for --stall seconds is stuck: it is killed and fails.
 Prints one line per process, then the summary (tests/support/orbgame.py), and exits 1 on any
-failure. scripts/soak.sh builds the sanitizer game and runs this on it.
+failure. `make check-all` (scripts/check-all.sh) builds the sanitizer game and runs this on it;
+CI runs a short form on the Release build (scripts/ci-extra.sh).
   tests/reliability/soak.py [--build DIR | --game PATH] [--games N] [--procs 2d=3,3d=5] [--window N] ...
 """
 import argparse

@@ -11,6 +11,7 @@
 #include "platform/render/Display.h"
 #include "screens/BlockFader.h"
 #include "screens/ScreenFader.h"
+#include "support/ScreenSize.h"
 
 namespace orb {
 namespace {
@@ -18,10 +19,7 @@ namespace {
 constexpr float kFrame = 1.f / 60;
 const Rgba8 kScene{255, 0, 255, 255};
 
-struct Screen {
-  int width, height;
-  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
-};
+using Screen = test::ScreenSize;
 
 // The authored curtain drawn over a scene that is nothing but a magenta camera background: closed
 // it must hide every pixel of the scene, parked after opening it must hide none.
@@ -66,7 +64,7 @@ class FaderDrawTest : public ::testing::TestWithParam<Screen> {
     return n;
   }
   void Shot(const std::string& what) {
-    std::string path = ::testing::TempDir() + "curtain_" + what + "_" + GetParam().Name() + ".png";
+    std::string path = ::testing::TempDir() + "curtain_" + what + "_" + test::Name(GetParam()) + ".png";
     ASSERT_TRUE(display->SaveScreenshot(path));
     std::printf("screenshot: %s\n", path.c_str());
   }
@@ -103,7 +101,7 @@ TEST_P(FaderDrawTest, ClosedHidesTheWholeSceneAndParkedHidesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, FaderDrawTest,
                          ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720}, Screen{541, 961}),
-                         [](const auto& info) { return info.param.Name(); });
+                         [](const auto& info) { return test::Name(info.param); });
 
 }  // namespace
 }  // namespace orb

@@ -158,6 +158,34 @@ TEST_F(PlayScreenEnd, ReviveSweepsWithTheDeathTestHeldAndClearsBothLatches) {
   EXPECT_EQ(ui().text_NowScore->text, std::to_string(secondScore));
 }
 
+// Behind the revive offer the box keeps merging; those merges score nothing, so the top bar,
+// the end screen and the stored best all keep the score of the death, also after "No thanks".
+// After a revive, merges score again.
+TEST_F(PlayScreenEnd, MergesBehindTheOfferLeaveTheScoreOfTheDeathEverywhere) {
+  Load();
+  gm().score = 2051;
+  gm().GameState = GameState::DEAD;
+  Step();
+  for (int level : {2, 4, 6}) gm().CombineNewItem_3D(level, {0, -3});
+  Step(30);
+  EXPECT_EQ(gm().score, 2051);
+  EXPECT_EQ(ui().Score_Text->text, "2051");
+  EXPECT_EQ(ui().text_NowScore->text, "2051");
+  EXPECT_EQ(BestScoreFile(), "{\"BestScore\":2051}");
+  Press("no_Thanks_Text");
+  EXPECT_EQ(ui().Score_Text->text, ui().text_NowScore->text);
+
+  Load();
+  gm().GameState = GameState::DEAD;
+  Step();
+  Press("button_WatchAds_respwan");
+  WatchAd();
+  Step(60);
+  int afterSweep = gm().score;
+  gm().CombineNewItem_3D(3, {0, -3});
+  EXPECT_EQ(gm().score, afterSweep + 15);
+}
+
 TEST_F(PlayScreenEnd, WithoutARewardTheOfferStaysAndNoThanksStillLeads) {
   Load();
   gm().GameState = GameState::DEAD;

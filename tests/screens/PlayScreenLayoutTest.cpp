@@ -19,16 +19,12 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "play/UtilsClass.h"
+#include "support/ScreenSize.h"
 
 namespace orb::screens_test {
 namespace {
 
-struct Screen {
-  int width, height;
-};
-
-std::string Name(const Screen& s) { return std::to_string(s.width) + "x" + std::to_string(s.height); }
-void PrintTo(const Screen& s, std::ostream* os) { *os << Name(s); }
+using Screen = test::ScreenSize;
 
 bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;

@@ -22,16 +22,14 @@
 #include "screens/ScreenFader.h"
 #include "screens/StartManager.h"
 #include "support/DataFolderTest.h"
+#include "support/ScreenSize.h"
 
 namespace orb {
 namespace {
 
 constexpr float kFrame = 1.f / 60;
 
-struct Screen {
-  int width, height;
-  std::string Name() const { return std::to_string(width) + "x" + std::to_string(height); }
-};
+using Screen = test::ScreenSize;
 
 // The start menu laid out on a phone in both sizes and in a landscape window: everything on
 // screen, clear of the banner and of each other. Screenshots of the menu, both prompts and the
@@ -75,7 +73,7 @@ class StartMenuLayoutTest : public test::DataFolderTest, public ::testing::WithP
   }
   void Shot(const std::string& what) {
     display->DrawFrame(*engine);
-    std::string path = ::testing::TempDir() + "menu_" + what + "_" + GetParam().Name() + ".png";
+    std::string path = ::testing::TempDir() + "menu_" + what + "_" + test::Name(GetParam()) + ".png";
     ASSERT_TRUE(display->SaveScreenshot(path));
     std::printf("screenshot: %s\n", path.c_str());
   }
@@ -145,7 +143,7 @@ TEST_P(StartMenuLayoutTest, MenuPromptsAndCurtainFitTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartMenuLayoutTest,
                          ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720}),
-                         [](const auto& info) { return info.param.Name(); });
+                         [](const auto& info) { return test::Name(info.param); });
 
 }  // namespace
 }  // namespace orb

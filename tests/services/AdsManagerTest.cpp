@@ -108,6 +108,7 @@ struct DayChangeCase {
   bool countersReset;
   int storedAfter;
 };
+void PrintTo(const DayChangeCase& c, std::ostream* os) { *os << c.name; }
 
 class AdsDayChangeTest : public AdsManagerTest, public ::testing::WithParamInterface<DayChangeCase> {};
 
@@ -155,6 +156,7 @@ struct UnitCase {
   const char* rewarded;
   const char* banner;
 };
+void PrintTo(const UnitCase& c, std::ostream* os) { *os << (c.testAds ? "TestUnits" : "ReleaseUnits"); }
 
 class AdsUnitTest : public AdsManagerTest, public ::testing::WithParamInterface<UnitCase> {};
 
@@ -187,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UnitCase{true, "ca-app-pub-3940256099942544/1033173712", "ca-app-pub-3940256099942544/5224354917",
                                "ca-app-pub-3940256099942544/6300978111"},
                       UnitCase{false, service_config::kInterstitialUnit, service_config::kRewardedUnit,
-                               service_config::kBannerUnit}));
+                               service_config::kBannerUnit}),
+    [](const ::testing::TestParamInfo<UnitCase>& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(AdsManagerTest, InterstitialCloseRequestsTheNextBeforeTheActionAndRunsItOnce) {
   AdmobAdsManager& m = MakeLoaded();
@@ -235,6 +238,7 @@ struct RewardCase {
   bool watchToEnd;
   int runs;
 };
+void PrintTo(const RewardCase& c, std::ostream* os) { *os << c.name; }
 
 class AdsRewardTest : public AdsManagerTest, public ::testing::WithParamInterface<RewardCase> {};
 

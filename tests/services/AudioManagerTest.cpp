@@ -118,6 +118,9 @@ struct CeilingCase {
   int plays;
   size_t poolAfter;
 };
+void PrintTo(const CeilingCase& c, std::ostream* os) {
+  *os << "Ceiling" << (c.ceiling < 0 ? "None" : std::to_string(c.ceiling)) << "_" << c.plays << "Plays";
+}
 
 class AudioCeilingTest : public AudioManagerTest, public ::testing::WithParamInterface<CeilingCase> {};
 
@@ -132,7 +135,8 @@ TEST_P(AudioCeilingTest, PoolGrowsOnlyWhileBelowItsCeiling) {
 
 INSTANTIATE_TEST_SUITE_P(Ceilings, AudioCeilingTest,
                          ::testing::Values(CeilingCase{8, 20, 8}, CeilingCase{5, 20, 5}, CeilingCase{0, 20, 20},
-                                           CeilingCase{-1, 30, 30}, CeilingCase{8, 3, 4}));
+                                           CeilingCase{-1, 30, 30}, CeilingCase{8, 3, 4}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(AudioManagerTest, AtTheCeilingBusySourcesAreTakenOverInTurn) {
   AudioManager& m = Make(4, 8);
@@ -247,6 +251,10 @@ struct RampCase {
   float target;
   float step;  // the size of every change before the last one
 };
+// "From5To72" for a ramp from 0.05 to 0.72: volumes in hundredths.
+void PrintTo(const RampCase& c, std::ostream* os) {
+  *os << "From" << std::lround(c.from * 100) << "To" << std::lround(c.target * 100);
+}
 
 class AudioRampTest : public AudioManagerTest, public ::testing::WithParamInterface<RampCase> {};
 
@@ -271,7 +279,8 @@ TEST_P(AudioRampTest, RampStepsTowardsItsTargetAndEndsExactlyOnIt) {
 INSTANTIATE_TEST_SUITE_P(Ramps, AudioRampTest,
                          ::testing::Values(RampCase{0, 1, 0.1f}, RampCase{0.05f, 0.72f, 0.1f},
                                            RampCase{1, 0.5f, 0.02f}, RampCase{0.31f, 0, 0.02f},
-                                           RampCase{0.4f, 0.4f, 0}));
+                                           RampCase{0.4f, 0.4f, 0}),
+                         [](const auto& info) { return ::testing::PrintToString(info.param); });
 
 TEST_F(AudioManagerTest, AMasterChangeDuringTheRampIsOvertakenByItsNextStep) {
   AudioManager& m = Make();

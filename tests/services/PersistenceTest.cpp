@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,9 +71,11 @@ TEST_F(PersistenceTest, TheBestScoreIsKeptAgainstALowerScore) {
 }
 
 struct FileCase {
+  const char* name;
   std::string text;
   int bestScore;
 };
+void PrintTo(const FileCase& c, std::ostream* os) { *os << c.name; }
 
 // A record followed by spaces up to `size` bytes.
 std::string PaddedRecord(size_t size) {
@@ -86,18 +92,52 @@ TEST_P(PersistenceFileTest, AnExistingFileLoadsWithoutTheLogLine) {
   EXPECT_EQ(MissingLines(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, PersistenceFileTest,
-                         ::testing::Values(FileCase{"{\"BestScore\":500}", 500}, FileCase{"{\"num\":5}", 0},
-                                           FileCase{"{\"BestScore\":42,\"x\":1}", 42}, FileCase{"", 0},
-                                           FileCase{"{\"BestScore\":", 0}, FileCase{"[17]", 0},
-                                           FileCase{"{\"BestScore\":\"9\"}", 0},
-                                           FileCase{" {\"BestScore\" : 7}\n", 7},
-                                           FileCase{"{\"BestScore\":500.0}", 500},
-                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes), 42},
-                                           FileCase{PaddedRecord(SaveByJson::kMaxFileBytes + 1), 0},
-                                           FileCase{"{\"x\":" + std::string(100000, '[') + std::string(100000, ']') +
-                                                        ",\"BestScore\":7}",
-                                                    0}));
+INSTANTIATE_TEST_SUITE_P(
+    Texts, PersistenceFileTest,
+    ::testing::Values(FileCase{"Record", "{\"BestScore\":500}", 500}, FileCase{"OtherKey", "{\"num\":5}", 0},
+                      FileCase{"ExtraKey", "{\"BestScore\":42,\"x\":1}", 42}, FileCase{"Empty", "", 0},
+                      FileCase{"CutShort", "{\"BestScore\":", 0}, FileCase{"Array", "[17]", 0},
+                      FileCase{"ScoreAsText", "{\"BestScore\":\"9\"}", 0},
+                      FileCase{"Spaced", " {\"BestScore\" : 7}\n", 7},
+                      FileCase{"ScoreAsFraction", "{\"BestScore\":500.0}", 500},
+                      FileCase{"AtTheSizeLimit", PaddedRecord(SaveByJson::kMaxFileBytes), 42},
+                      FileCase{"OverTheSizeLimit", PaddedRecord(SaveByJson::kMaxFileBytes + 1), 0},
+                      FileCase{"DeeplyNested",
+                               "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"BestScore\":7}", 0}),
+    [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// No game scores below 0: a stored negative best is shown and kept as 0, not as "-1".
+TEST_F(PersistenceTest, ANegativeStoredBestReadsAsZero) {
+  for (const char* text : {"{\"BestScore\":-1}", "{\"BestScore\":-2147483648}"}) {
+    WriteDisk(text);
+    EXPECT_EQ(MakeSave().mLoad().BestScore, 0) << text;
+  }
+}
+
+// A save that fails (a disk that filled up during the run) must not make the next death read
+// the older file: the best the run showed never falls from game to game.
+TEST_F(PersistenceTest, AFailedSaveIsWhatTheNextLoadOfTheRunGives) {
+  WriteDisk("{\"BestScore\":100}");
+  Save& save = MakeSave();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = old;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  std::vector<int> shown;
+  for (int score : {2266, 1957, 1922}) {
+    SaveData data = save.mLoad();
+    if (score > data.BestScore) data.BestScore = score;
+    save.mSave(data);
+    shown.push_back(data.BestScore);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(shown, (std::vector<int>{2266, 2266, 2266}));
+  EXPECT_EQ(ReadDisk(), "{\"BestScore\":100}");
+  EXPECT_EQ(LogLinesStartingWith("storage: could not write").size(), 3u) << "each failed save is logged";
+}
 
 // Written by another version as 500.0: a lower score must not replace it.
 TEST_F(PersistenceTest, AWholeScoreWrittenWithAFractionIsKeptAgainstALowerScore) {

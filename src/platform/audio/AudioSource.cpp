@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <cmath>
 #include <string>
 
 #include "platform/audio/AudioClip.h"
@@ -54,7 +53,7 @@ void AudioSource::SetVolume(float volume) {
 }
 
 void AudioSource::ApplyVolume() {
-  if (channel_ >= 0) Mix_Volume(channel_, static_cast<int>(std::lround(volume_ * MIX_MAX_VOLUME)));
+  if (channel_ >= 0) audio::MixerDevice::SetChannelVolume(channel_, volume_);
 }
 
 bool AudioSource::isPlaying() const {

@@ -2,6 +2,7 @@ target_sources(orb_platform PRIVATE
   platform/audio/AudioClip.cpp
   platform/audio/AudioSource.cpp
   platform/audio/AudioSystem.cpp
+  platform/audio/MixLimiter.cpp
   platform/audio/Synth.cpp
   platform/audio/Wav.cpp
   platform/audio/internal/MixerDevice.cpp

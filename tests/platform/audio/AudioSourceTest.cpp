@@ -192,14 +192,15 @@ TEST_F(DeviceSourceTest, PlaySetsPlayingOnTheSourcesOwnChannelAndStopClearsIt) {
   EXPECT_FALSE(s.isPlaying());
 }
 
-TEST_F(DeviceSourceTest, VolumeReachesTheMixerChannelAtOnce) {
+// Each channel plays a fifth of its volume (the mix's headroom, given back after the sum).
+TEST_F(DeviceSourceTest, VolumeReachesTheMixerChannelAtOnceWithTheMixesHeadroom) {
   AudioSource& s = Source();
   s.SetClip(clip);
   s.Play();
   const struct {
     float volume;
     int mixer;
-  } cases[] = {{1, 128}, {0.5f, 64}, {0, 0}, {2, 128}};
+  } cases[] = {{1, 26}, {0.5f, 13}, {0.6f, 15}, {0, 0}, {2, 26}};
   for (const auto& c : cases) {
     s.SetVolume(c.volume);
     EXPECT_EQ(audio::MixerDevice::ChannelVolume(s.channel()), c.mixer) << c.volume;

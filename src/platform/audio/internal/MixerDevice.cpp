@@ -4,9 +4,12 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/audio/MixLimiter.h"
 #include "platform/core/Log.h"
 
 namespace orb::audio {
@@ -35,6 +38,7 @@ struct State {
   DeviceSpec spec;
   int channelsHandedOut = 0;   // channels 0 .. channelsHandedOut-1 have been given out once
   std::vector<int> freeChannels;
+  std::optional<MixLimiter> limiter;  // touched by the device's thread only while it is open
 };
 
 State& S() {
@@ -58,6 +62,18 @@ bool TryOpen(std::string& error) {
   return true;
 }
 
+// Runs on the device's thread after SDL_mixer has summed the channels.
+void LimitMix(void* /*unused*/, Uint8* stream, int len) {
+  State& s = S();
+  if (!s.limiter || len <= 0) return;
+  const auto bytes = static_cast<std::size_t>(len);
+  const auto channels = static_cast<std::size_t>(s.spec.channels);
+  if (s.spec.format == AUDIO_S16SYS)
+    s.limiter->Process(reinterpret_cast<std::int16_t*>(stream), bytes / (2 * channels));
+  else if (s.spec.format == AUDIO_F32SYS)
+    s.limiter->Process(reinterpret_cast<float*>(stream), bytes / (4 * channels));
+}
+
 bool Open() {
   State& s = S();
   std::string firstError;
@@ -78,6 +94,14 @@ bool Open() {
   Uint16 format = 0;
   Mix_QuerySpec(&frequency, &format, &channels);
   s.spec = {frequency, format, channels};
+  if (format == AUDIO_S16SYS || format == AUDIO_F32SYS) {
+    s.limiter.emplace(frequency, channels);
+    Mix_SetPostMix(&LimitMix, nullptr);
+  } else {
+    // Another format would mix at full gain with nothing to catch an overlap.
+    s.limiter.reset();
+    Log("audio: the device's sample format has no limiter; the mix plays without headroom");
+  }
   s.open = true;
   ++s.generation;
   s.channelsHandedOut = 0;
@@ -89,7 +113,9 @@ void Close() {
   State& s = S();
   if (!s.open) return;
   Mix_HaltChannel(-1);
+  Mix_SetPostMix(nullptr, nullptr);
   Mix_CloseAudio();
+  s.limiter.reset();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   s.open = false;
   s.spec = {};
@@ -130,7 +156,7 @@ int MixerDevice::TakeChannel() {
   }
   int channel = s.channelsHandedOut++;
   if (channel >= Mix_AllocateChannels(-1)) Mix_AllocateChannels(channel + 1);
-  Mix_Volume(channel, MIX_MAX_VOLUME);
+  Mix_Volume(channel, MixerLevel(1));
   return channel;
 }
 
@@ -138,8 +164,19 @@ void MixerDevice::GiveBack(int channel) {
   State& s = S();
   if (channel < 0 || !s.open || channel >= s.channelsHandedOut) return;
   Mix_HaltChannel(channel);
-  Mix_Volume(channel, MIX_MAX_VOLUME);
+  Mix_Volume(channel, MixerLevel(1));
   s.freeChannels.push_back(channel);
+}
+
+int MixerDevice::MixerLevel(float volume) {
+  const float gain = S().limiter ? MixLimiter::kHeadroom : 1.f;
+  return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * gain * MIX_MAX_VOLUME));
+}
+
+void MixerDevice::SetChannelVolume(int channel, float volume) {
+  const State& s = S();
+  if (!s.open || channel < 0 || channel >= s.channelsHandedOut) return;
+  Mix_Volume(channel, MixerLevel(volume));
 }
 
 int MixerDevice::ChannelVolume(int channel) {

@@ -30,6 +30,11 @@ class MixerDevice {
   static int TakeChannel();
   /// Halts the channel, resets its volume and frees it for the next source. Ignores -1.
   static void GiveBack(int channel);
+  /// The mixer's level (0 to 128) for a source volume of 0 to 1: the volume times the mix's
+  /// headroom (MixLimiter), which the limiter after the mix gives back.
+  static int MixerLevel(float volume);
+  /// Sets a channel that was handed out to a source volume of 0 to 1, at its mixer level.
+  static void SetChannelVolume(int channel, float volume);
   /// The mixer's volume of a channel, 0 to 128; -1 while closed or for a channel not handed out.
   static int ChannelVolume(int channel);
   /// Holds every channel where it is (true) or lets them all play on (false); channels keep

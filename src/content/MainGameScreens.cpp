@@ -51,6 +51,8 @@ const Color kBlue = Color::FromHex("#4F8CFF");
 const Color kCoral = Color::FromHex("#FF6F7D");
 const Color kTeal = Color::FromHex("#5FE3D2");
 const Color kTextShadow{0, 0, 0, 0.35f};
+const Color kBombReady = Color::FromHex("#3F47A0");
+const Color kBombIdle{0.16f, 0.18f, 0.36f, 0.75f};
 }  // namespace theme
 
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
@@ -151,13 +153,21 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
   GameObject& bomb = Element(engine, "Skill_BoomButton", skill.transform());
   PlaceCentre(bomb, {1, 0.5f}, bombCentre, {kBarRow, kBarRow});
-  Face(bomb, Color::FromHex("#3F47A0"), kBarRow / 2);
+  Image& bombFace = Face(bomb, theme::kBombReady, kBarRow / 2);
   hud.bomb = &bomb.AddComponent<Button>();
   GameObject& icon = Element(engine, "Skill_BoomButton_Icon", bomb.transform());
   PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {100, 100});
   Image& iconImage = icon.AddComponent<Image>();
   iconImage.texture = BombIcon();
   iconImage.raycastTarget = false;
+  // While the meter fills the bomb reads as not ready; the glow, shown exactly while it is ready,
+  // brings it to full strength.
+  auto& look = bomb.AddComponent<ReadyLook>();
+  look.readyMarker = &glow;
+  look.face = &bombFace;
+  look.icon = &iconImage;
+  look.readyFace = theme::kBombReady;
+  look.idleFace = theme::kBombIdle;
 
   GameObject& meter = Element(engine, "Skill_Slider", skill.transform());
   PlaceCentre(meter, {0, 0.5f}, {90, 0}, {180, 44});

@@ -271,6 +271,21 @@ SkinPixels PaintDashedLine(int width, int height) {
   return img;
 }
 
+SkinPixels PaintGuideRing(int size) {
+  size = std::max(size, 8);
+  SkinPixels img = Blank(size, size);
+  const float c = size / 2.f, width = size / 28.f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      const float edge = c - 1 - width;  // the ring's middle, its outer side just inside the square
+      const float ring = 1 - Smooth(width * 0.5f, width * 1.5f, std::fabs(d - edge));
+      const float fill = d < edge ? 0.12f : 0;
+      Put(img, x, y, Rgb{1, 1, 1}, std::max(ring, fill));
+    }
+  return img;
+}
+
 // ---------------------------------------------------------------- shared textures
 
 }  // namespace orb::skin_art

@@ -39,6 +39,9 @@ void PaintSphereRows(int skin, int level, SkinPixels& img, int y0, int y1);
 void PaintBackdropRows(SkinPixels& img, int y0, int y1);
 /// A soft white dashed line for the death-line marker, at least 2 x 2.
 SkinPixels PaintDashedLine(int width, int height);
+/// A thin soft white ring touching the edges of a `size` x `size` square, with a faint fill: the
+/// drop guide's outline of where the waiting orb would land.
+SkinPixels PaintGuideRing(int size);
 
 }  // namespace skin_art
 }  // namespace orb

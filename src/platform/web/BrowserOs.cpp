@@ -48,6 +48,14 @@ EM_JS(void, orb_js_copy, (const char* text), {
   }
 });
 
+EM_JS(void, orb_js_vibrate, (int milliseconds), {
+  if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  try {
+    navigator.vibrate(milliseconds);
+  } catch (e) {
+  }
+});
+
 EM_JS(void, orb_js_show_thanks, (), {
   var page = window['orbPage'];
   if (page && page['showThanks']) {
@@ -74,6 +82,8 @@ bool ShareThroughBrowser(const std::string& subject, const std::string& text) {
 }
 
 void CopyToClipboard(const std::string& text) { orb_js_copy(text.c_str()); }
+
+void VibrateThroughBrowser(int milliseconds) { orb_js_vibrate(milliseconds); }
 
 void ShowThanksScreen() {
   FlushBrowserStorage([] { orb_js_show_thanks(); });

@@ -13,6 +13,10 @@ bool ShareThroughBrowser(const std::string& subject, const std::string& text);
 /// Copies `text` to the clipboard (asynchronously; a refusal is logged).
 void CopyToClipboard(const std::string& text);
 
+/// Buzzes the device for `milliseconds` where the browser offers `navigator.vibrate`; nothing
+/// where it does not (or refuses, before the first touch).
+void VibrateThroughBrowser(int milliseconds);
+
 /// A page cannot close itself: once the data folder is stored, shows the page's small "Thanks
 /// for playing" screen, whose button starts the game again by loading the page anew.
 void ShowThanksScreen();

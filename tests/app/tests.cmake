@@ -52,6 +52,10 @@ foreach(mode 2d 3d)
   add_test(NAME App.SameSeedSameGames_${mode}
     COMMAND ${CMAKE_CURRENT_LIST_DIR}/same-seed.sh ${ORB_GAME} ${mode} 6 3 ${ORB_RUN_DIR}/same-seed-${mode})
 endforeach()
+# One whole seeded game per mode pinned to its recorded line: drift in play shows here.
+add_test(NAME App.PinnedGames
+  COMMAND ${CMAKE_CURRENT_LIST_DIR}/pinned-game.sh ${ORB_GAME} ${CMAKE_CURRENT_LIST_DIR}/pinned-games.txt
+          ${ORB_RUN_DIR}/pinned)
 # Across launches on one data folder: rate and quit prompts, the best score, the interstitial
 # counter, the day-change rule, a revive through a watched ad.
 add_test(NAME App.ScenariosAcrossLaunches

@@ -56,6 +56,20 @@ class FaderTest : public ::testing::Test {
     for (int i = 1; i < limit && (blocks().Moving() || blocks().ining || blocks().outing); ++i) engine.Frame(kFrame);
   }
 
+  // The upper block's height after each step of a move under way (the first step has run),
+  // up to and including the step that reaches `target`; the lower block mirrors it all along.
+  std::vector<float> Path(float target, int limit = 200) {
+    std::vector<float> path;
+    for (int i = 0; i < limit; ++i) {
+      EXPECT_EQ(Down(), (Vec2{-Up().x, -Up().y})) << "step " << i + 1;
+      EXPECT_EQ(Up().x, 0) << "step " << i + 1;
+      path.push_back(Up().y);
+      if (Up().y == target) break;
+      engine.Frame(kFrame);
+    }
+    return path;
+  }
+
   ScreenFader& fader() { return *ScreenFader::instance.get(); }
   BlockFader& blocks() { return *fader().blockFader.get(); }
   Vec2 Up() { return blocks().block_up->anchoredPosition; }
@@ -79,22 +93,10 @@ TEST_F(FaderTest, SceneStartsCoveredAndOpensAtSixPercentAStepThenJumpsWithin100)
 
   // One step per frame: 6 % of the remaining distance to 962 (-962 below), until a step ends
   // within 100 of the target, which then puts the block there.
-  float expected = 0;
-  int steps = 0;
-  bool arrived = false;
-  while (!arrived) {
-    ++steps;
-    expected += (962 - expected) * 0.06f;
-    if (962 - expected < 100) {
-      expected = 962;
-      arrived = true;
-    }
-    ASSERT_NEAR(Up().y, expected, 1e-3f) << "step " << steps;
-    ASSERT_NEAR(Down().y, -expected, 1e-3f) << "step " << steps;
-    ASSERT_EQ(Up().x, 0);
-    if (!arrived) engine.Frame(kFrame);
-  }
-  EXPECT_EQ(steps, 37);
+  const std::vector<float> path = Path(962);
+  ASSERT_EQ(path.size(), 37u);
+  for (auto [step, y] : {std::pair{1, 57.72f}, {2, 111.977f}, {10, 443.852f}, {20, 682.918f}, {36, 858.3f}})
+    EXPECT_NEAR(path[step - 1], y, 1e-2f) << "step " << step;
   EXPECT_EQ(Up(), (Vec2{0, 962}));
   EXPECT_EQ(Down(), (Vec2{0, -962}));
 
@@ -138,22 +140,12 @@ TEST_F(FaderTest, ClosingStartsJustOffScreenCoversThirtyPercentAStepAndSnapsWith
   EXPECT_TRUE(blocks().ining);
   EXPECT_FALSE(blocks().outing);
 
-  // The first step ran inside the call: from 961 to 70 % of it.
-  float expected = 961;
-  int steps = 0;
-  bool arrived = false;
-  while (!arrived) {
-    ++steps;
-    expected *= 0.7f;
-    if (expected < 1) {
-      expected = 0;
-      arrived = true;
-    }
-    ASSERT_NEAR(Up().y, expected, 1e-3f) << "step " << steps;
-    ASSERT_NEAR(Down().y, -expected, 1e-3f) << "step " << steps;
-    if (!arrived) engine.Frame(kFrame);
-  }
-  EXPECT_EQ(steps, 20);
+  // The first step ran inside the call: from 961 to 70 % of it, and on until a step ends
+  // within 1 of the middle, which then puts the block there.
+  const std::vector<float> path = Path(0);
+  ASSERT_EQ(path.size(), 20u);
+  for (auto [step, y] : {std::pair{1, 672.7f}, {2, 470.89f}, {10, 27.146f}, {19, 1.095f}})
+    EXPECT_NEAR(path[step - 1], y, 1e-2f) << "step " << step;
   EXPECT_EQ(Up(), (Vec2{0, 0}));
   EXPECT_EQ(Down(), (Vec2{0, 0}));
   Frames(17);

@@ -158,82 +158,59 @@ TEST_F(UiDrawTest, ALaterCanvasDrawsOnTopUnlessItsSortingOrderIsLower) {
   EXPECT_TRUE(Near(At(270, 480), Rgba8{0, 255, 0, 255}));
 }
 
-// A sample menu for looking at: a backdrop, a card, three buttons (one pressed, one disabled),
-// a meter and labels. Written to the test temp folder as ui_sample_menu.png.
-TEST_F(UiDrawTest, SampleMenuScreenshot) {
-  Image& backdrop = Element("backdrop", {540, 960}, {1080, 1920}).AddComponent<Image>();
-  backdrop.color = Color::FromHex("#242A56");
-  backdrop.gradient = 0.5f;
-
-  auto label = [&](GameObject& parent, const std::string& name, Vec2 centre, Vec2 size, const std::string& s,
-                   float fontSize, bool bold, Color color) -> Text& {
-    Text& t = Element(name, centre, size, &parent).AddComponent<Text>();
-    t.text = s;
-    t.fontSize = fontSize;
-    t.bold = bold;
-    t.color = color;
-    return t;
-  };
-  Text& title = label(*canvasObject, "title", {540, 1640}, {1000, 200}, "Orblify3D", 150, true, Color{1, 1, 1, 1});
-  title.shadowColor = Color{0, 0, 0, 0.35f};
-  title.shadowOffset = {0, -8};
-  label(*canvasObject, "best", {540, 1470}, {1000, 90}, "BestScore:  1234", 54, false,
-        Color::FromHex("#C9CFF5"));
-
-  Image& card = Panel("card", {540, 860}, {860, 1000});
-  card.color = Color::FromHex("#FFFFFF");
-  card.cornerRadius = 64;
-  card.shadowColor = Color{0, 0, 0, 0.45f};
-  card.shadowOffset = {0, -18};
-  card.shadowBlur = 60;
-  GameObject& cardObject = card.gameObject();
-
-  struct Row {
-    const char* name;
-    const char* text;
-    const char* colour;
-    float y;
-  };
-  const Row rows[] = {{"button_Start", "Play", "#2FBF71", 1180},
-                        {"button_Sound", "Sound On", "#3478F6", 980},
-                        {"button_Quit", "Quit", "#FF5A5F", 780}};
-  Button* made[3];
-  for (int i = 0; i < 3; ++i) {
-    Button& b = MakeButton(rows[i].name, {430, rows[i].y - 360}, {640, 150}, &cardObject);
-    Image& face = *b.image();
-    face.color = Color::FromHex(rows[i].colour);
-    face.cornerRadius = 75;
-    face.gradient = 0.12f;
-    face.shadowColor = Color{0, 0, 0, 0.25f};
-    face.shadowOffset = {0, -8};
-    face.shadowBlur = 24;
-    label(b.gameObject(), "label", {320, 75}, {640, 150}, rows[i].text, 58, true, Color{1, 1, 1, 1});
-    made[i] = &b;
-  }
-  made[2]->interactable = false;
-
-  label(cardObject, "meterLabel", {430, 230}, {640, 70}, "Bomb  12/20", 44, true, Color::FromHex("#5B6288"));
-  Slider& meter = Element("Skill_Slider", {430, 140}, {640, 40}, &cardObject).AddComponent<Slider>();
-  meter.SetMaxValue(20);
-  meter.SetValue(12);
-  meter.backgroundColor = Color::FromHex("#E4E7F5");
-  meter.showHandle = true;
-  meter.handleColor = Color::FromHex("#FFFFFF");
-
-  Text& hint = label(*canvasObject, "hint", {540, 200}, {900, 80}, "Drag to aim, lift to drop", 44, false,
-                     Color{1, 1, 1, 0.7f});
-  (void)hint;
-
-  Press(*engine.System<UiSystem>().CenterOf("button_Sound"));
-  ASSERT_TRUE(made[1]->pressed());
+// A shadow falls where its offset puts it, strongest at the panel's edge and fading out over
+// its blur; a gradient lights the top and darkens the bottom about the panel's own colour.
+TEST_F(UiDrawTest, ShadowsFadeOutBelowTheirPanelAndGradientsShadeTopToBottom) {
+  Image& backdrop = Panel("backdrop", {540, 960}, {1080, 1920});
+  backdrop.color = Color{0.5f, 0.5f, 0.5f, 1};
+  // 200 x 200 pixels from (170, 380); the shadow 20 pixels lower with a 20 pixel soft edge.
+  Image& card = Panel("card", {540, 960}, {400, 400});
+  card.color = Color{1, 1, 1, 1};
+  card.shadowColor = Color{0, 0, 0, 0.6f};
+  card.shadowOffset = {0, -40};
+  card.shadowBlur = 40;
   Draw();
-  std::string path = ::testing::TempDir() + "ui_sample_menu.png";
-  ASSERT_TRUE(display->SaveScreenshot(path));
-  std::printf("sample menu: %s\n", path.c_str());
-  // The card (pixels 55..485 across, 280..780 down) is white where nothing is drawn on it, and
-  // its shadow darkens the backdrop just below it compared with the same row beside it.
-  EXPECT_TRUE(Near(At(70, 500), Rgba8{255, 255, 255, 255}));
-  EXPECT_LT(Luma(At(270, 786)), Luma(At(10, 786)) - 6);
+  const int grey = Luma(At(20, 480));
+  EXPECT_NEAR(grey, 128, 3);
+  EXPECT_EQ(Luma(At(270, 360)), grey) << "nothing above the panel";
+  EXPECT_EQ(Luma(At(395, 480)), grey) << "nothing beside it";
+  const int justBelow = Luma(At(270, 583)), further = Luma(At(270, 600)), past = Luma(At(270, 630));
+  EXPECT_LT(justBelow, grey - 25);
+  EXPECT_GT(further, justBelow);
+  EXPECT_LT(further, grey);
+  EXPECT_EQ(past, grey) << "the soft edge ends";
+  EXPECT_TRUE(Near(At(270, 480), Rgba8{255, 255, 255, 255})) << "the panel covers its own shadow";
+
+  card.color = Color{0.5f, 0.5f, 0.5f, 1};
+  card.shadowColor = Color{0, 0, 0, 0};
+  card.gradient = 0.4f;
+  Draw();
+  const int top = Luma(At(270, 382)), middle = Luma(At(270, 480)), bottom = Luma(At(270, 577));
+  EXPECT_GT(top, middle + 15);
+  EXPECT_LT(bottom, middle - 15);
+  EXPECT_NEAR(middle, 128, 8);
+}
+
+// A slider's fill runs from the left edge to the value's share of the bar; the rest is track.
+TEST_F(UiDrawTest, ASliderFillsItsValuesShareFromTheLeft) {
+  // 400 x 30 pixels from (70, 465).
+  Slider& bar = Element("bar", {540, 960}, {800, 60}).AddComponent<Slider>();
+  bar.SetMaxValue(20);
+  bar.backgroundColor = Color{0, 0, 1, 1};
+  bar.fillColor = Color{1, 1, 0, 1};
+  const Rgba8 track{0, 0, 255, 255}, fill{255, 255, 0, 255};
+  for (float value : {12.f, 5.f, 20.f}) {
+    SCOPED_TRACE(value);
+    bar.SetValue(value);
+    Draw();
+    const int edge = 70 + static_cast<int>(400 * value / 20);
+    EXPECT_TRUE(Near(At(75, 480), fill));
+    EXPECT_TRUE(Near(At(edge - 6, 480), fill));
+    if (edge < 470) {
+      EXPECT_TRUE(Near(At(edge + 6, 480), track));
+    }
+    EXPECT_TRUE(Near(At(edge - 6, 440), Rgba8{0, 0, 0, 255})) << "nothing above the bar";
+  }
 }
 
 }  // namespace

@@ -67,13 +67,13 @@ void DropGuide::Update() {
     if (part && part->gameObject().activeSelf() != show) part->gameObject().SetActive(show);
   if (!show) return;
 
-  std::vector<BoardOrb> orbs;
+  orbs_.clear();
   for (BallItem* item : gm->item_now_in_box.Items())
     if (item != orb && !item->consumed() && item->state == BallItem::_State::StayBox)
-      orbs.push_back({CentreOf(*item), RadiusOf(*item)});
+      orbs_.push_back({CentreOf(*item), RadiusOf(*item)});
   const Vec2 from = CentreOf(*orb);
   const float r = RadiusOf(*orb);
-  const float touch = FirstTouchHeight(from, r, orbs, floorY, gm->BoxLine);
+  const float touch = FirstTouchHeight(from, r, orbs_, floorY, gm->BoxLine);
 
   // The line runs from under the waiting orb to under the ring.
   const float top = from.y - r, bottom = touch - r;

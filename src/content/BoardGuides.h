@@ -33,6 +33,9 @@ class DropGuide : public Behaviour {
 
   void Awake() override;
   void Update() override;
+
+ private:
+  std::vector<BoardOrb> orbs_;  // kept from frame to frame, so a frame allocates nothing
 };
 
 /// Colours the death line while any resting orb sits less than its own radius below it (its

@@ -1,4 +1,4 @@
-#include "app/BrowserLoop.h"
+#include "app/MainLoop.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -95,7 +95,7 @@ void StartGame(void*) {
 
 }  // namespace
 
-void RunInBrowser(const AppOptions& options, std::optional<ScriptRunner> runner) {
+int RunMainLoop(const AppOptions& options, std::optional<ScriptRunner> runner) {
   BrowserLoop& loop = Loop();
   Mark("orb-main");
   loop.options = options;
@@ -104,6 +104,7 @@ void RunInBrowser(const AppOptions& options, std::optional<ScriptRunner> runner)
   if (loop.options.dataDir.empty()) loop.options.dataDir = kBrowserDataFolder;
   loop.runner = std::move(runner);
   StartBrowserStorage(StartGame, nullptr);
+  return 0;
 }
 
 }  // namespace orb

@@ -8,6 +8,9 @@ target_sources(orb_app PRIVATE
   app/ScriptRunner.cpp
   app/StateReport.cpp
 )
+if(NOT EMSCRIPTEN)
+  target_sources(orb_app PRIVATE app/DesktopLoop.cpp)
+endif()
 if(EMSCRIPTEN)
   target_sources(orb_app PRIVATE app/WebTestHooks.cpp)
   # Nothing calls the test hooks from C++, so the linker would leave their file out.

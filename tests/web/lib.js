@@ -33,6 +33,34 @@ async function startServer(dir) {
   return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill() };
 }
 
+/**
+ * Serves `dir` as startServer does and records every request the server answers (from the page
+ * and from its service worker alike): resolves to {url, stop, requests}, where `requests` is a
+ * live list of {method, path, status, encoding, bytes} (bytes: the body as sent on the wire).
+ */
+async function startRecordingServer(dir) {
+  if (!fs.existsSync(path.join(dir, 'index.html'))) throw new Error(`no page in ${dir}: run make web first`);
+  const port = await freePort();
+  const child = spawn('python3', [path.join(repo, 'scripts', 'serve-web.py'), dir, '--port', String(port)],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ORB_SERVE_LOG: '1' } });
+  const requests = [];
+  let rest = '';
+  child.stderr.on('data', (chunk) => {
+    const lines = (rest + chunk).split('\n');
+    rest = lines.pop();
+    for (const line of lines) {
+      const m = /^"(\S+) (\S+)" (\d+) (\S+) (\d+)$/.exec(line);
+      if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]), encoding: m[4], bytes: Number(m[5]) });
+      else if (line.trim()) process.stderr.write(line + '\n');
+    }
+  });
+  await new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`page server exited with ${code}`)));
+    child.stdout.on('data', (chunk) => { if (String(chunk).includes('serving')) resolve(); });
+  });
+  return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill(), requests };
+}
+
 /** Headless Chromium from the system, WebGL through SwiftShader, sound kept behind a gesture. */
 function launchBrowser() {
   return chromium.launch({
@@ -232,4 +260,4 @@ async function dropUntil(gp, done, { xs, timeout, pointer = 'touch' }) {
   }
 }
 
-module.exports = { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil };
+module.exports = { repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil };

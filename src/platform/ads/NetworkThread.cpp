@@ -1,13 +1,7 @@
+// The ad network's thread where the build has threads (the page has none: InlineNetwork.cpp).
 #include "platform/ads/NetworkThread.h"
 
 #include <utility>
-
-// A web build without pthreads has no second thread; jobs then run where they are submitted.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define ORB_ADS_INLINE_NETWORK 1
-#else
-#define ORB_ADS_INLINE_NETWORK 0
-#endif
 
 namespace orb::ads {
 
@@ -22,9 +16,6 @@ NetworkThread::~NetworkThread() {
 
 void NetworkThread::Submit(std::function<void()> job) {
   if (!job) return;
-#if ORB_ADS_INLINE_NETWORK
-  job();
-#else
   {
     std::lock_guard<std::mutex> lock(mutex_);
     jobs_.push_back(std::move(job));
@@ -35,7 +26,6 @@ void NetworkThread::Submit(std::function<void()> job) {
     id_ = thread_.get_id();
   }
   wake_.notify_one();
-#endif
 }
 
 void NetworkThread::WaitIdle() {

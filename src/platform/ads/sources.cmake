@@ -9,7 +9,11 @@ target_sources(orb_platform PRIVATE
   platform/ads/InterstitialAd.cpp
   platform/ads/LocalAdNetwork.cpp
   platform/ads/MobileAds.cpp
-  platform/ads/NetworkThread.cpp
   platform/ads/NotificationQueue.cpp
   platform/ads/RewardedAd.cpp
 )
+if(EMSCRIPTEN)
+  target_sources(orb_platform PRIVATE platform/ads/InlineNetwork.cpp)
+else()
+  target_sources(orb_platform PRIVATE platform/ads/NetworkThread.cpp)
+endif()

@@ -1,14 +1,10 @@
 #include "platform/os/Application.h"
 
-#include <SDL.h>
-
 #include <atomic>
 #include <mutex>
 
 #include "platform/core/Log.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserOs.h"
-#endif
+#include "platform/os/internal/OsBackend.h"
 
 namespace orb {
 namespace {
@@ -42,21 +38,7 @@ void OpenURL(const std::string& url) {
     Log("os: open url: empty address, nothing opened");
     return;
   }
-  if (g_headless) {
-    Log("os: open url " + url + " (headless, not opened)");
-    return;
-  }
-#ifdef __EMSCRIPTEN__
-  if (!OpenUrlInNewTab(url))
-    Log("os: open url " + url + " failed: the browser blocked the new tab");
-  else
-    Log("os: open url " + url);
-#else
-  if (SDL_OpenURL(url.c_str()) != 0)
-    Log("os: open url " + url + " failed: " + SDL_GetError());
-  else
-    Log("os: open url " + url);
-#endif
+  Log("os: open url " + url + CurrentOs().OpenUrl(url));
 }
 
 std::vector<std::string> TakeOpenedUrls() {
@@ -68,13 +50,7 @@ std::vector<std::string> TakeOpenedUrls() {
 }
 
 void QuitApp() {
-  bool first = !g_quit.exchange(true);
-#ifdef __EMSCRIPTEN__
-  // A page cannot close itself; it says goodbye and offers to start again.
-  if (first) ShowThanksScreen();
-#else
-  (void)first;
-#endif
+  if (!g_quit.exchange(true)) CurrentOs().OnFirstQuit();
 }
 bool QuitRequested() { return g_quit; }
 void ClearQuitRequest() { g_quit = false; }

@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserOs.h"
-#endif
+#include "platform/os/internal/OsBackend.h"
 
 namespace orb {
 namespace {
@@ -18,9 +16,7 @@ void Haptics::Vibrate(int milliseconds) {
   if (milliseconds <= 0) return;
   // Bounded like the other records for `state`.
   if (Requests().size() < 10000) Requests().push_back(milliseconds);
-#ifdef __EMSCRIPTEN__
-  VibrateThroughBrowser(milliseconds);
-#endif
+  CurrentOs().Vibrate(milliseconds);
 }
 
 std::vector<int> Haptics::TakeVibrations() {

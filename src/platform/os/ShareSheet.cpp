@@ -1,15 +1,10 @@
 #include "platform/os/ShareSheet.h"
 
-#include <SDL.h>
-
 #include <mutex>
 
 #include "platform/core/Log.h"
-#include "platform/os/Application.h"
 #include "platform/os/Toast.h"
-#ifdef __EMSCRIPTEN__
-#include "platform/web/BrowserOs.h"
-#endif
+#include "platform/os/internal/OsBackend.h"
 
 namespace orb {
 namespace {
@@ -27,20 +22,7 @@ ShareState& State() {
 }  // namespace
 
 void ShareSheet::Share(const std::string& subject, const std::string& text, std::function<void(bool)> onComplete) {
-#ifdef __EMSCRIPTEN__
-  // The browser's own share sheet where it has one; else the same as the desktop.
-  if (!ShareThroughBrowser(subject, text)) {
-    CopyToClipboard(subject + "\n" + text);
-    Toast::Show("Copied to clipboard", kToastSeconds);
-  }
-#else
-  // Automation must not overwrite the clipboard of whoever runs it.
-  if (!IsHeadless() && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-    std::string message = subject + "\n" + text;
-    if (SDL_SetClipboardText(message.c_str()) != 0) Log(std::string("os: clipboard failed: ") + SDL_GetError());
-  }
-  Toast::Show("Copied to clipboard", kToastSeconds);
-#endif
+  if (CurrentOs().Share(subject, text)) Toast::Show("Copied to clipboard", kToastSeconds);
   Log("share: " + subject + " | " + text);
   {
     ShareState& s = State();

@@ -1,21 +1,14 @@
 #include "platform/render/Display.h"
 
 #include <SDL.h>
-#ifndef __EMSCRIPTEN__
-#include <SDL_image.h>  // the web page saves no screenshots and is built without SDL_image
-#endif
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
 
 namespace orb {
@@ -264,26 +257,6 @@ bool Display::ReadPixels(int x, int y, int w, int h, std::vector<std::uint8_t>& 
 
 namespace {
 
-#ifndef __EMSCRIPTEN__
-// A new file beside `pngPath` under a name of our own (pid and a counter), created exclusively:
-// nothing of the user's, a "NAME.png.tmp" included, is ever opened or replaced. Empty, with
-// the reason, when the folder takes no new file.
-std::string CreateTemporaryBeside(const std::string& pngPath, std::string& reason) {
-  static unsigned counter = 0;
-  std::string folder = pngPath.substr(0, pngPath.find_last_of('/') + 1);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string temp = folder + ".orblify-shot." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-      ::close(fd);
-      return temp;
-    }
-    if (errno != EEXIST) break;
-  }
-  reason = std::strerror(errno);
-  return {};
-}
-#endif
 
 }  // namespace
 
@@ -296,26 +269,11 @@ bool Display::SaveScreenshot(const std::string& pngPath, std::string* reason) {
     return false;
   };
   if (!renderer_) return fail("no renderer");
-#ifdef __EMSCRIPTEN__
-  return fail("no PNG screenshots in the web page");
-#else
-  static const bool imageReady = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
-  (void)imageReady;  // saving PNG works even when the loader part is missing
+  if (const char* why = render_internal::PngUnavailableReason()) return fail(why);
   std::vector<std::uint8_t> pixels;
   if (!ReadPixels(0, 0, width_, height_, pixels)) return fail("cannot read the frame back: " + SdlError());
-  // Written beside the target and renamed over it, so a reader never sees half a file.
-  std::string why;
-  std::string temp = CreateTemporaryBeside(pngPath, why);
-  if (temp.empty()) return fail(why);
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width_, height_, 32, width_ * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!shot) why = "cannot wrap the frame: " + SdlError();
-  if (shot && IMG_SavePNG(shot, temp.c_str()) != 0) why = SdlError();
-  if (shot) SDL_FreeSurface(shot);
-  if (why.empty() && std::rename(temp.c_str(), pngPath.c_str()) != 0) why = std::strerror(errno);
-  if (why.empty()) return true;
-  std::remove(temp.c_str());
-  return fail(why);
-#endif
+  std::string why = render_internal::WritePngFile(pngPath, pixels.data(), width_, height_);
+  return why.empty() || fail(why);
 }
 
 }  // namespace orb

@@ -13,3 +13,8 @@ target_sources(orb_platform PRIVATE
   platform/render/internal/RendererRegistry.cpp
   platform/render/internal/SphereMesh.cpp
 )
+if(EMSCRIPTEN)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp)
+else()
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp)
+endif()

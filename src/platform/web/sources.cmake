@@ -5,4 +5,5 @@ target_sources(orb_platform PRIVATE
   platform/web/BrowserStorage.cpp
   platform/web/DeviceMotion.cpp
   platform/web/PageFeatures.cpp
+  platform/web/WebOs.cpp
 )

@@ -50,6 +50,10 @@ EM_JS(void, orb_js_copy, (const char* text), {
 
 EM_JS(void, orb_js_vibrate, (int milliseconds), {
   if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  // Before the first touch a browser refuses the buzz and says so in the console.
+  // (Quoted names: the page's minifier would rename them.)
+  var activation = navigator['userActivation'];
+  if (activation && !activation['hasBeenActive']) return;
   try {
     navigator.vibrate(milliseconds);
   } catch (e) {

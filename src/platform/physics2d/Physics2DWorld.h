@@ -44,6 +44,8 @@ class Physics2DWorld : public EngineSystem {
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
+  template <class, class, class>
+  friend class WorldComponent;
   struct Impl;
 
   void Attach(Collider2D& collider);

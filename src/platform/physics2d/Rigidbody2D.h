@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 class b2Body;
 
@@ -11,7 +11,7 @@ struct Body;
 }
 
 /// Makes the object's 2D colliders one moving body: dynamic by default, kinematic or static on request.
-class Rigidbody2D : public Component {
+class Rigidbody2D : public WorldComponent<Rigidbody2D, Physics2DWorld, physics2d::Body> {
  public:
   /// How the world moves the body.
   enum class BodyType {
@@ -52,19 +52,14 @@ class Rigidbody2D : public Component {
   /// True while the world simulates the body; a resting body falls asleep until something wakes it.
   bool IsAwake() const;
 
-  /// Registers with the object's 2D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// Colliders left alone become a static body, or the body goes when the object goes.
-  void OnDestroy() override;
-  /// An inactive object's body is disabled and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 2D
+  // world; once destroyed, colliders left alone become a static body, or the body goes when the
+  // object goes; an inactive object's body is disabled until it is active again.
 
  private:
   friend class Physics2DWorld;
   /// The built, up-to-date body, or nullptr before the creation call (or after a second Rigidbody2D was refused).
   b2Body* Live() const;
-  void Touch();
-  void Unregister();
 
   BodyType bodyType_ = BodyType::Dynamic;
   float mass_ = 1;
@@ -73,8 +68,6 @@ class Rigidbody2D : public Component {
   Vec2 pendingVelocity_{};
   float pendingAngularVelocity_ = 0;
   Vec2 pendingForce_{};
-  Physics2DWorld* world_ = nullptr;
-  physics2d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

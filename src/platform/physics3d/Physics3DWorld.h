@@ -49,6 +49,8 @@ class Physics3DWorld : public EngineSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  template <class, class, class>
+  friend class WorldComponent;
   struct Impl;
 
   void Attach(Collider& collider);

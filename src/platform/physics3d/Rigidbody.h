@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 namespace orb {
 
@@ -9,7 +9,7 @@ struct Body;
 }
 
 /// Makes the object's collider a moving 3D body: dynamic by default, kinematic (driven by its transform) on request.
-class Rigidbody : public Component {
+class Rigidbody : public WorldComponent<Rigidbody, Physics3DWorld, physics3d::Body> {
  public:
   ~Rigidbody() override;
 
@@ -53,17 +53,12 @@ class Rigidbody : public Component {
   /// True while the world lets the body sleep (it is not simulated until something wakes it).
   bool IsSleeping() const;
 
-  /// Registers with the object's 3D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// The collider left alone becomes a static body, or the body goes when the object goes.
-  void OnDestroy() override;
-  /// An inactive object's body leaves the world and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 3D
+  // world; once destroyed, the collider left alone becomes a static body, or the body goes when
+  // the object goes; an inactive object's body leaves the world until it is active again.
 
  private:
   friend class Physics3DWorld;
-  void Touch();
-  void Unregister();
 
   float mass_ = 1;
   bool isKinematic_ = false;
@@ -75,8 +70,6 @@ class Rigidbody : public Component {
   Vec3 pendingAngularVelocity_{};
   Vec3 pendingForce_{};
   bool hasPending_ = false;
-  Physics3DWorld* world_ = nullptr;
-  physics3d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

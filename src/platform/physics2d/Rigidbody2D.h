@@ -20,6 +20,15 @@ class Rigidbody2D : public WorldComponent<Rigidbody2D, Physics2DWorld, physics2d
     Dynamic,    ///< moved by gravity, forces and contacts; writes its place to its object after every step
   };
 
+  /// A body stated in one place; each field is the setter's of the same name.
+  struct Def {
+    BodyType type = BodyType::Dynamic;
+    float mass = 1;          ///< kilograms
+    float gravityScale = 1;  ///< multiplier of the world's gravity
+  };
+
+  Rigidbody2D() : Rigidbody2D(Def{}) {}
+  explicit Rigidbody2D(const Def& def) : bodyType_(def.type), mass_(def.mass), gravityScale_(def.gravityScale) {}
   ~Rigidbody2D() override;
 
   /// The current body type.
@@ -61,9 +70,9 @@ class Rigidbody2D : public WorldComponent<Rigidbody2D, Physics2DWorld, physics2d
   /// The built, up-to-date body, or nullptr before the creation call (or after a second Rigidbody2D was refused).
   b2Body* Live() const;
 
-  BodyType bodyType_ = BodyType::Dynamic;
-  float mass_ = 1;
-  float gravityScale_ = 1;
+  BodyType bodyType_;
+  float mass_;
+  float gravityScale_;
   // Values set before the body exists, handed over when it is built.
   Vec2 pendingVelocity_{};
   float pendingAngularVelocity_ = 0;

@@ -11,6 +11,22 @@ struct Body;
 /// Makes the object's collider a moving 3D body: dynamic by default, kinematic (driven by its transform) on request.
 class Rigidbody : public WorldComponent<Rigidbody, Physics3DWorld, physics3d::Body> {
  public:
+  /// A body stated in one place; each field is the setter's of the same name.
+  struct Def {
+    float mass = 1;  ///< kilograms
+    bool isKinematic = false;
+    bool freezePositionZ = false;
+    float drag = 0;            ///< linear damping per second
+    float angularDrag = 0.05f;  ///< angular damping per second
+  };
+
+  Rigidbody() : Rigidbody(Def{}) {}
+  explicit Rigidbody(const Def& def)
+      : mass_(def.mass),
+        isKinematic_(def.isKinematic),
+        freezePositionZ_(def.freezePositionZ),
+        drag_(def.drag),
+        angularDrag_(def.angularDrag) {}
   ~Rigidbody() override;
 
   /// Mass in kilograms; values at or below zero are treated as a tiny positive mass.
@@ -60,11 +76,11 @@ class Rigidbody : public WorldComponent<Rigidbody, Physics3DWorld, physics3d::Bo
  private:
   friend class Physics3DWorld;
 
-  float mass_ = 1;
-  bool isKinematic_ = false;
-  bool freezePositionZ_ = false;
-  float drag_ = 0;
-  float angularDrag_ = 0.05f;
+  float mass_;
+  bool isKinematic_;
+  bool freezePositionZ_;
+  float drag_;
+  float angularDrag_;
   // Values set before the body exists, handed over when it is built.
   Vec3 pendingVelocity_{};
   Vec3 pendingAngularVelocity_{};

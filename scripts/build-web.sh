@@ -233,14 +233,17 @@ emcmake cmake -S "$ROOT" -B "$OUT" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PAT
   { tail -n 40 "$OUT/configure.log"; exit 1; }
 cmake --build "$OUT" -j "$JOBS"
 
-# What a phone downloads, compressed as a server would send it.
-total=0
+# What a phone downloads: the compressed copies the page step wrote beside each file.
+total_gz=0
+total_br=0
 for f in index.wasm index.js index.data index.html; do
   [ -f "$OUT/$f" ] || { say "$f was not built"; exit 1; }
+  for copy in "$OUT/$f.gz" "$OUT/$f.br"; do [ -f "$copy" ] || { say "$(basename "$copy") was not written"; exit 1; }; done
   raw=$(stat -c %s "$OUT/$f")
-  gz=$(gzip -9 -c "$OUT/$f" | wc -c)
-  [ "$f" = index.html ] || total=$((total + gz))
-  printf 'build-web: %-11s %9d bytes, %8d gzip\n' "$f" "$raw" "$gz"
+  gz=$(stat -c %s "$OUT/$f.gz")
+  br=$(stat -c %s "$OUT/$f.br")
+  [ "$f" = index.html ] || { total_gz=$((total_gz + gz)); total_br=$((total_br + br)); }
+  printf 'build-web: %-11s %9d bytes, %8d gzip, %8d brotli\n' "$f" "$raw" "$gz" "$br"
 done
-say "wasm + js + data: $total bytes gzip (budget 1200000)"
+say "wasm + js + data: $total_gz bytes gzip, $total_br brotli (budget 1200000)"
 say "page ready in $OUT (make serve-web)"

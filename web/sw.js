@@ -1,16 +1,45 @@
 // The page's service worker: after the first visit the game starts from this cache, with or
-// without a network. build-assets.sh fills in the file list and a version made from the
-// files' contents, so a new build installs as a whole and the old cache goes.
+// without a network. build-assets.sh fills in the files with the SHA-256 of each and a version
+// made from them, so a new build installs as a whole and the old cache goes.
 const VERSION = '__ORB_VERSION__';
 const FILES = __ORB_FILES__;
 const CACHE = 'orblify-' + VERSION;
 
+async function sha256(response) {
+  const digest = await crypto.subtle.digest('SHA-256', await response.arrayBuffer());
+  return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
+}
+
+/** `response` when it is whole and holds this build's `name`, else null. */
+async function ifThisBuild(response, name) {
+  if (!response || !response.ok) return null;
+  return (await sha256(response.clone())) === FILES[name] ? response : null;
+}
+
+// The worker is registered once the game runs, so the files the page has just downloaded are
+// in the browser's HTTP cache: each is taken from there when it is this build's, and only the
+// rest crosses the network, past the HTTP cache (a stale or a newer build's copy never mixes
+// into this version).
+async function thisBuildsCopy(name) {
+  // The page itself was fetched by its folder's address.
+  const addresses = name === 'index.html' ? [self.registration.scope, name] : [name];
+  for (const address of addresses) {
+    const kept = await fetch(address, { cache: 'only-if-cached', mode: 'same-origin' }).catch(() => null);
+    const copy = await ifThisBuild(kept, name);
+    if (copy) return copy;
+  }
+  const fetched = await ifThisBuild(await fetch(name, { cache: 'reload' }), name);
+  // The server already holds another build: this worker stays out, the next visit brings that one's.
+  if (!fetched) throw new Error(`${name} is not this build's`);
+  return fetched;
+}
+
 self.addEventListener('install', (event) => {
-  // Fetched past the browser's HTTP cache, so one version's files all come from one build.
-  event.waitUntil(
-    caches.open(CACHE)
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: 'reload' }))))
-      .then(() => self.skipWaiting()));
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    await Promise.all(Object.keys(FILES).map(async (name) => cache.put(name, await thisBuildsCopy(name))));
+    await self.skipWaiting();
+  })());
 });
 
 self.addEventListener('activate', (event) => {
@@ -28,6 +57,6 @@ self.addEventListener('fetch', (event) => {
   const key = request.mode === 'navigate' ? 'index.html' : request;
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(key, { ignoreSearch: true }))
+      .then((cache) => cache.match(key, { ignoreSearch: true, ignoreVary: true }))
       .then((hit) => hit || fetch(request)));
 });

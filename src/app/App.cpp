@@ -1,6 +1,11 @@
 #include "app/App.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "app/CommandLine.h"
 #include "app/MainLoop.h"
@@ -9,6 +14,23 @@
 #include "content/Scenes.h"
 
 namespace orb {
+namespace {
+
+// A standard stream the game was started without is held open on /dev/null for reading: no
+// file the game opens later (the log, a temporary of a save) can take its number and receive
+// the run's output, and a write to a closed stdout fails where it can be reported.
+void KeepStandardStreamsOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int held = ::open("/dev/null", O_RDONLY);
+    if (held >= 0 && held != fd) {
+      ::dup2(held, fd);
+      ::close(held);
+    }
+  }
+}
+
+}  // namespace
 
 int RunApp(int argc, char** argv) {
   ParseResult parsed = ParseCommandLine(argc, argv);
@@ -22,19 +44,17 @@ int RunApp(int argc, char** argv) {
     return 0;
   }
 
+  KeepStandardStreamsOpen();
   std::optional<ScriptRunner> runner;
   if (!options.script.empty()) {
-    std::string text;
-    if (std::string reason = ReadScriptText(options.script, text); !reason.empty()) {
+    // Read a line at a time as the run goes: a script that never ends (a pipe) still runs.
+    std::string reason;
+    std::unique_ptr<ScriptReader> reader = ScriptReader::Open(options.script, reason);
+    if (!reader) {
       std::fprintf(stderr, "orblify: cannot read script '%s': %s\n", options.script.c_str(), reason.c_str());
       return 2;
     }
-    ScriptParse script = ParseScript(text);
-    if (!script.ok()) {
-      std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), script.errorLine, script.error.c_str());
-      return 2;
-    }
-    runner.emplace(std::move(script.commands));
+    runner.emplace(std::move(reader));
   }
 
   ContentOptions& content = ContentOptions::Get();

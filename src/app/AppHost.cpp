@@ -1,6 +1,8 @@
 #include "app/AppHost.h"
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <thread>
 
@@ -26,6 +28,19 @@ namespace orb {
 
 namespace {
 constexpr float kFrameSeconds = 1.f / 60.f;
+
+// One line of the run's output, flushed at once: an empty text, or why it was not written
+// (a full disk, a closed stdout).
+std::string WriteOutputLine(std::string line) {
+  line += '\n';
+  errno = 0;
+  bool ok = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
+  ok = std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
+  if (ok) return {};
+  std::string reason = std::strerror(errno ? errno : EIO);
+  std::clearerr(stdout);
+  return reason;
+}
 }
 
 AppHost::AppHost(const AppOptions& options) : options_(options) {}
@@ -116,9 +131,12 @@ bool AppHost::Step(ScriptRunner* runner, bool draw) {
   if (autoplay_) {
     const auto& games = autoplay_->games();
     for (; reportedGames_ < games.size(); ++reportedGames_) {
-      std::string line = Autoplay::FormatLine(games[reportedGames_]);
-      std::printf("%s\n", line.c_str());
-      std::fflush(stdout);
+      if (std::string reason = WriteOutputLine(Autoplay::FormatLine(games[reportedGames_])); !reason.empty()) {
+        // The game lines are the run's result: one that cannot be written fails the run.
+        std::fprintf(stderr, "orblify: cannot write the game lines to stdout: %s\n", reason.c_str());
+        outputFailed_ = true;
+        return false;
+      }
     }
     if (options_.games > 0 && static_cast<int>(games.size()) >= options_.games) return false;
   }
@@ -128,7 +146,7 @@ bool AppHost::Step(ScriptRunner* runner, bool draw) {
 }
 
 int AppHost::ExitStatus() const {
-  if (scriptFailed_) return 2;
+  if (scriptFailed_ || outputFailed_) return 2;
   // Check mode: a breach fails the run.
   return checker_ && checker_->breaches() > 0 ? 3 : 0;
 }
@@ -180,15 +198,17 @@ std::string AppHost::Screenshot(const std::string& path) {
   return display_->SaveScreenshot(path, &reason) ? std::string() : reason;
 }
 
-void AppHost::PrintState() {
-  std::string line = BuildStateJson(*engine_);
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+std::string AppHost::PrintState() {
+  std::string reason = WriteOutputLine(BuildStateJson(*engine_));
+  return reason.empty() ? reason : "cannot write to stdout: " + reason;
 }
 
-void AppHost::AdWatch() { engine_->System<ads::AdOverlay>().WatchToEnd(); }
+std::string AppHost::AdWatch() {
+  return engine_->System<ads::AdOverlay>().WatchToEnd() ? std::string() : "no full-screen ad is showing";
+}
 
-void AppHost::AdClose() { engine_->System<ads::AdOverlay>().CloseNow(); }
+std::string AppHost::AdClose() {
+  return engine_->System<ads::AdOverlay>().CloseNow() ? std::string() : "no full-screen ad is showing";
+}
 
 }  // namespace orb

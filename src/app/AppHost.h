@@ -29,7 +29,7 @@ class AppHost : public RunnerHost {
   /// when `draw`); false once the loop should end. Run() calls it; so does the browser's loop.
   bool Step(ScriptRunner* runner, bool draw);
   /// The loop's exit status: 2 when a script command failed (its FILE:LINE: reason is on
-  /// stderr), 3 when check mode found a breach, else 0.
+  /// stderr) or a game line could not be written, 3 when check mode found a breach, else 0.
   int ExitStatus() const;
   void Close();
 
@@ -40,9 +40,9 @@ class AppHost : public RunnerHost {
   void SetTilt(Vec3 reading) override;
   void SetDate(LocalDate date) override;
   std::string Screenshot(const std::string& path) override;
-  void PrintState() override;
-  void AdWatch() override;
-  void AdClose() override;
+  std::string PrintState() override;
+  std::string AdWatch() override;
+  std::string AdClose() override;
 
   Engine& engine() { return *engine_; }
 
@@ -58,6 +58,7 @@ class AppHost : public RunnerHost {
   std::unique_ptr<FrameChecker> checker_;
   size_t reportedGames_ = 0;
   bool scriptFailed_ = false;
+  bool outputFailed_ = false;  // a game line could not be written
 };
 
 }  // namespace orb

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -22,7 +24,10 @@ bool ToFloat(const std::string& s, float& out) {
   char* end = nullptr;
   errno = 0;
   out = std::strtof(s.c_str(), &end);
-  return errno == 0 && end == s.c_str() + s.size() && std::isfinite(out);
+  if (end != s.c_str() + s.size() || !std::isfinite(out)) return false;
+  // Too small to hold (1e-45): as good as 0. Too large stays an error (isfinite above).
+  if (errno == ERANGE && std::fabs(out) < FLT_MIN) out = 0.f;
+  return errno == 0 || out == 0.f;
 }
 
 bool ToInt(const std::string& s, int& out) {
@@ -47,10 +52,25 @@ std::string Printable(std::string_view word) {
   return out;
 }
 
-bool ToDate(const std::string& s, LocalDate& d) {
-  if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
-  if (!ToInt(s.substr(0, 4), d.year) || !ToInt(s.substr(5, 2), d.month) || !ToInt(s.substr(8, 2), d.day)) return false;
-  return d.year >= 1970 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
+int DaysInMonth(int year, int month) {
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : kDays[month - 1];
+}
+
+// Empty when `s` is a day of the calendar, else the reason.
+std::string ToDate(const std::string& s, LocalDate& d) {
+  if (s.size() != 10 || s[4] != '-' || s[7] != '-' || !ToInt(s.substr(0, 4), d.year) ||
+      !ToInt(s.substr(5, 2), d.month) || !ToInt(s.substr(8, 2), d.day) || d.year < 1970 || d.month < 1 ||
+      d.month > 12 || d.day < 1 || d.day > 31)
+    return "date needs YYYY-MM-DD";
+  if (int days = DaysInMonth(d.year, d.month); d.day > days)
+    return "date " + s + " is no day of the calendar: that month has " + std::to_string(days) + " days";
+  return {};
+}
+
+bool HasControlByte(std::string_view word) {
+  return std::any_of(word.begin(), word.end(), [](unsigned char ch) { return ch < 0x20 || ch == 0x7f; });
 }
 
 std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
@@ -90,10 +110,13 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
     c.kind = K::Tilt;
     c.tilt = {f[0], f[1], f[2]};
   } else if (verb == "date") {
-    if (!arity(1) || !ToDate(w[1], c.date)) return "date needs YYYY-MM-DD";
+    if (!arity(1)) return "date needs YYYY-MM-DD";
+    if (std::string reason = ToDate(w[1], c.date); !reason.empty()) return reason;
     c.kind = K::Date;
   } else if (verb == "screenshot") {
     if (!arity(1) || w[1].size() < 5 || w[1].substr(w[1].size() - 4) != ".png") return "screenshot needs FILE.png";
+    // A NUL would end the name the system sees before its ".png": "victim.txt\0.png".
+    if (HasControlByte(w[1])) return "screenshot: the file name '" + Printable(w[1]) + "' has a control byte";
     c.kind = K::Screenshot;
     c.text = w[1];
   } else if (verb == "state") {
@@ -113,87 +136,137 @@ std::string ParseLine(const std::vector<std::string>& w, ScriptCommand& c) {
 
 }  // namespace
 
-ScriptParse ParseScript(std::string_view text) {
-  ScriptParse result;
-  int lineNo = 0;
-  size_t pos = 0;
-  while (pos <= text.size()) {
-    size_t end = text.find('\n', pos);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view whole = text.substr(pos, end - pos);
-    pos = end + 1;
-    ++lineNo;
-    if (whole.size() > kMaxScriptLineBytes) {
-      result.errorLine = lineNo;
-      result.error = "line longer than 1 MiB";
-      result.commands.clear();
-      return result;
+std::unique_ptr<ScriptReader> ScriptReader::Open(const std::string& source, std::string& reason) {
+  int fd = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    reason = std::strerror(EISDIR);
+    if (fd != STDIN_FILENO) ::close(fd);
+    return nullptr;
+  }
+  auto reader = std::make_unique<ScriptReader>([fd](char* buffer, size_t size) -> long {
+    ssize_t n;
+    do n = ::read(fd, buffer, size);
+    while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+  });
+  if (fd != STDIN_FILENO) reader->fd_ = fd;
+  return reader;
+}
+
+ScriptReader::~ScriptReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool ScriptReader::NextLine(std::string_view& line) {
+  constexpr size_t kChunk = 65536;
+  size_t searched = start_;
+  while (true) {
+    size_t newline = buffer_.find('\n', searched);
+    size_t end = newline != std::string::npos ? newline : ended_ ? buffer_.size() : std::string::npos;
+    if (end != std::string::npos && (newline != std::string::npos || end > start_)) {
+      ++lineNo_;
+      if (end - start_ > kMaxScriptLineBytes) break;
+      line = std::string_view(buffer_).substr(start_, end - start_);
+      start_ = newline != std::string::npos ? end + 1 : end;
+      return true;
     }
-    std::string line(whole);
-    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    if (ended_) return false;
+    // Only the unfinished line's length matters: a long script of short lines is read on.
+    if (buffer_.size() - start_ > kMaxScriptLineBytes) {
+      ++lineNo_;
+      break;
+    }
+    buffer_.erase(0, start_);
+    start_ = 0;
+    searched = buffer_.size();
+    buffer_.resize(searched + kChunk);
+    long n = read_(buffer_.data() + searched, kChunk);
+    buffer_.resize(searched + static_cast<size_t>(std::max(n, 0L)));
+    if (n < 0) {
+      errorLine_ = lineNo_ + 1;
+      error_ = std::string("cannot read the script: ") + std::strerror(errno);
+      return false;
+    }
+    ended_ = n == 0;
+  }
+  errorLine_ = lineNo_;
+  error_ = "line longer than 1 MiB";
+  return false;
+}
+
+bool ScriptReader::Next(ScriptCommand& out) {
+  std::string_view whole;
+  while (!failed() && NextLine(whole)) {
+    // A byte-order mark some editors put before the first line is not part of its command.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (lineNo_ == 1 && whole.substr(0, kBom.size()) == kBom) whole.remove_prefix(kBom.size());
+    std::string line(whole.substr(0, whole.find('#')));
     std::istringstream words(line);
     std::vector<std::string> w;
     for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) {
-      if (end == text.size()) break;
-      continue;
+    if (w.empty()) continue;
+    out = ScriptCommand{};
+    out.line = lineNo_;
+    if (std::string err = ParseLine(w, out); !err.empty()) {
+      errorLine_ = lineNo_;
+      error_ = err;
+      return false;
     }
-    ScriptCommand c;
-    c.line = lineNo;
-    if (std::string err = ParseLine(w, c); !err.empty()) {
-      result.errorLine = lineNo;
-      result.error = err;
-      result.commands.clear();
-      return result;
-    }
-    result.commands.push_back(std::move(c));
-    if (end == text.size()) break;
+    return true;
+  }
+  return false;
+}
+
+ScriptParse ParseScript(std::string_view text) {
+  ScriptParse result;
+  size_t at = 0;
+  ScriptReader reader([&](char* buffer, size_t size) -> long {
+    size_t n = std::min(size, text.size() - at);
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  });
+  for (ScriptCommand c; reader.Next(c);) result.commands.push_back(std::move(c));
+  if (reader.failed()) {
+    result.errorLine = reader.errorLine();
+    result.error = reader.error();
+    result.commands.clear();
   }
   return result;
 }
 
-std::string ReadScriptText(const std::string& source, std::string& text) {
-  text.clear();
-  int fd = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  struct stat info {};
-  std::string reason;
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) reason = std::strerror(EISDIR);
-  // Only the unfinished line's length matters: a long script of short lines is read whole.
-  size_t lineStart = 0;
-  char buffer[65536];
-  while (reason.empty()) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      reason = std::strerror(errno);
-      break;
-    }
-    size_t lastNewline = std::string_view(buffer, static_cast<size_t>(n)).rfind('\n');
-    if (lastNewline != std::string_view::npos) lineStart = text.size() + lastNewline + 1;
-    text.append(buffer, static_cast<size_t>(n));
-    // The line being read is too long already: the parse names it, the rest is not needed.
-    if (text.size() - lineStart > kMaxScriptLineBytes) break;
-  }
-  if (fd != STDIN_FILENO) ::close(fd);
-  return reason;
+bool ScriptRunner::Fail(int line, std::string reason) {
+  errorLine_ = line;
+  error_ = std::move(reason);
+  done_ = true;
+  return false;
 }
 
-bool ScriptRunner::Fail(const ScriptCommand& c, std::string reason) {
-  errorLine_ = c.line;
-  error_ = std::move(reason);
-  pc_ = commands_.size();
+bool ScriptRunner::Fetch() {
+  if (done_) return false;
+  if (reader_) {
+    if (reader_->Next(current_)) return haveCurrent_ = true;
+    if (reader_->failed()) return Fail(reader_->errorLine(), reader_->error());
+  } else if (nextIndex_ < commands_.size()) {
+    current_ = commands_[nextIndex_++];
+    return haveCurrent_ = true;
+  }
+  done_ = true;
   return false;
 }
 
 bool ScriptRunner::Step(RunnerHost& host) {
   using K = ScriptCommand::Kind;
   using P = RunnerHost::Pointer;
-  while (pc_ < commands_.size()) {
-    const ScriptCommand& c = commands_[pc_];
+  while (haveCurrent_ || Fetch()) {
+    const ScriptCommand& c = current_;
     auto next = [&] {
-      ++pc_;
+      haveCurrent_ = false;
       progress_ = 0;
       pressAt_.reset();
     };
@@ -233,7 +306,7 @@ bool ScriptRunner::Step(RunnerHost& host) {
           if (!pressAt_) {
             // A typo must not pass for a hidden button: only a hidden one is a quiet no-op,
             // as a player's tap on an empty place is.
-            if (!host.HasObject(c.text)) return Fail(c, "press: no UI object is named '" + Printable(c.text) + "'");
+            if (!host.HasObject(c.text)) return Fail(c.line, "press: no UI object is named '" + Printable(c.text) + "'");
             next();
             break;
           }
@@ -255,23 +328,24 @@ bool ScriptRunner::Step(RunnerHost& host) {
         break;
       case K::Screenshot:
         if (std::string reason = host.Screenshot(c.text); !reason.empty())
-          return Fail(c, "screenshot " + Printable(c.text) + " not saved: " + reason);
+          return Fail(c.line, "screenshot " + Printable(c.text) + " not saved: " + reason);
         next();
         break;
       case K::State:
-        host.PrintState();
+        if (std::string reason = host.PrintState(); !reason.empty()) return Fail(c.line, "state: " + reason);
         next();
         break;
       case K::AdWatch:
-        host.AdWatch();
+      case K::AdClose: {
+        // As with a press of an unknown name: a command that cannot be carried out fails.
+        std::string reason = c.kind == K::AdWatch ? host.AdWatch() : host.AdClose();
+        if (!reason.empty()) return Fail(c.line, std::string(c.kind == K::AdWatch ? "ad watch: " : "ad close: ") + reason);
         next();
         break;
-      case K::AdClose:
-        host.AdClose();
-        next();
-        break;
+      }
       case K::Quit:
-        pc_ = commands_.size();
+        done_ = true;
+        haveCurrent_ = false;
         return false;
     }
   }

@@ -16,6 +16,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "services/AudioManager.h"
+#include "services/SaveByJson.h"
 
 namespace orb {
 namespace {
@@ -93,8 +94,14 @@ std::string BuildStateJson(Engine& engine) {
   j["timeScale"] = engine.timeScale();
   AddBoard(j);
   j["prefs"] = PrefsJson();
-  auto best = DataFolder::ReadAll(DataFolder::Path() + "/JsonData.text");
-  j["bestScoreFile"] = best ? Json(*best) : Json(nullptr);
+  // Capped as the loader caps it: a huge file is shown as too large, never copied into the line.
+  auto best = DataFolder::ReadAll(SaveByJson::FilePath(), SaveByJson::kMaxFileBytes);
+  if (!best)
+    j["bestScoreFile"] = nullptr;
+  else if (best->size() > SaveByJson::kMaxFileBytes)
+    j["bestScoreFile"] = {{"tooLarge", true}, {"capBytes", SaveByJson::kMaxFileBytes}};
+  else
+    j["bestScoreFile"] = *best;
   j["ui"] = UiJson(engine);
   j["sounds"] = AudioManager::TakePlayedClipNames();
   j["log"] = LogSink::TakeRecent();

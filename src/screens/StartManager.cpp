@@ -134,7 +134,7 @@ void StartManager::AndroidGravity() {
   }
   dir = engine.System<InputSystem>().acceleration().Normalized() * 9.81f;
   world.SetGravity(dir);
-  Log(GravityText(dir));
+  LogFrequent(GravityText(dir));
 }
 
 std::string StartManager::GravityText(Vec3 gravity) {

@@ -14,6 +14,11 @@ void Save::Update() {
 
 void Save::mSave(SaveData data) { SaveByJson::Save(data); }
 
-SaveData Save::mLoad() { return SaveByJson::Load<SaveData>(); }
+SaveData Save::mLoad() {
+  SaveData data = SaveByJson::Load<SaveData>();
+  // No game scores below 0: a negative stored best is not the player's and reads as none.
+  if (data.BestScore < 0) data.BestScore = 0;
+  return data;
+}
 
 }  // namespace orb

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -20,6 +23,8 @@ class FakeHost : public RunnerHost {
   std::optional<Vec2> buttonCenter;
   std::set<std::string> names;  // objects that exist, shown or not
   std::string shotError;        // what Screenshot answers
+  std::string stateError;       // what PrintState answers
+  int adsShowing = 0;           // full-screen ads still to be watched or closed
 
   void QueuePointer(Pointer p, Vec2 at) override {
     const char* name = p == Pointer::Down ? "down" : p == Pointer::Move ? "move" : "up";
@@ -33,9 +38,18 @@ class FakeHost : public RunnerHost {
     calls.push_back("shot " + p);
     return shotError;
   }
-  void PrintState() override { calls.push_back(std::to_string(frame) + ":state"); }
-  void AdWatch() override { calls.push_back("ad watch"); }
-  void AdClose() override { calls.push_back("ad close"); }
+  std::string PrintState() override {
+    calls.push_back(std::to_string(frame) + ":state");
+    return stateError;
+  }
+  std::string AdWatch() override { return Ad("ad watch"); }
+  std::string AdClose() override { return Ad("ad close"); }
+  std::string Ad(const std::string& what) {
+    if (adsShowing == 0) return "no full-screen ad is showing";
+    --adsShowing;
+    calls.push_back(what);
+    return {};
+  }
 
   // Runs the script to its end and returns the number of frames it took; `failure` gets
   // "LINE: reason" when a command failed.
@@ -76,6 +90,15 @@ TEST(ScriptRunnerTest, BadLinesReportTheirNumberAndReason) {
       {"wait 1e7", 1, "wait needs seconds from 0 to 1000000"},
       {"wait -0.5", 1, "wait needs seconds from 0 to 1000000"},
       {"date 2024-13-01", 1, ""},
+      {"date 2023-02-29", 1, "date 2023-02-29 is no day of the calendar: that month has 28 days"},
+      {"date 2024-04-31", 1, "date 2024-04-31 is no day of the calendar: that month has 30 days"},
+      {"date 1900-02-29", 1, ""},
+      {"tilt 1e39 0 0", 1, "tilt needs X Y Z"},
+      // A NUL ends the name the system sees before ".png": "victim.txt" would be written.
+      {std::string("screenshot victim.txt\0.png\n", 27), 1,
+       "screenshot: the file name 'victim.txt\\x00.png' has a control byte"},
+      {"screenshot shot\x7f.png", 1, ""},
+      {"state\n\xEF\xBB\xBF" "frames 1\n", 2, ""},  // a byte-order mark only before the first line
       {"screenshot out.jpg", 1, ""},
       {"ad maybe", 1, ""},
       {"tap 1 nan", 1, ""},
@@ -100,6 +123,17 @@ TEST(ScriptRunnerTest, BadLinesReportTheirNumberAndReason) {
     EXPECT_EQ(p.error.find('\0'), std::string::npos);
   }
   EXPECT_TRUE(ParseScript(std::string(kMaxScriptLineBytes, ' ') + "\nstate\n").ok()) << "1 MiB exactly is a line";
+}
+
+TEST(ScriptRunnerTest, ValuesAtTheEdgesOfTheirForms) {
+  auto p = ParseScript("\xEF\xBB\xBF" "frames 2\ntilt 1e-45 -1e-40 0\ndate 2024-02-29\ndate 2000-02-29\nwait 1e-45\n");
+  ASSERT_TRUE(p.ok()) << p.errorLine << ": " << p.error;
+  ASSERT_EQ(p.commands.size(), 5u);
+  EXPECT_EQ(p.commands[0].frames, 2) << "the byte-order mark is skipped";
+  EXPECT_EQ(p.commands[1].tilt.x, 0.f) << "too small to hold reads as 0";
+  EXPECT_EQ(p.commands[1].tilt.y, 0.f);
+  EXPECT_EQ(p.commands[2].date.day, 29);
+  EXPECT_EQ(p.commands[4].frames, 0);
 }
 
 TEST(ScriptRunnerTest, DragPressesMovesEvenlyAndReleasesOneFrameEach) {
@@ -137,6 +171,35 @@ TEST(ScriptRunnerTest, PressOfAHiddenObjectDoesNothingAndOfAnUnknownNameFails) {
   EXPECT_EQ(host.calls, (std::vector<std::string>{"0:down 10,20", "1:up 10,20"}));
 }
 
+// Like a press of an unknown name, an ad command with no ad showing, or a state line that
+// cannot be written, ends the run at its line rather than passing for done.
+TEST(ScriptRunnerTest, ACommandThatCannotBeCarriedOutEndsTheRunAtItsLine) {
+  struct Case {
+    std::string script;
+    int adsShowing;
+    std::string stateError;
+    std::string failure;
+  };
+  const std::vector<Case> cases = {
+      {"frames 1\nad watch\nstate\n", 0, "", "2: ad watch: no full-screen ad is showing"},
+      {"ad close\nstate\n", 0, "", "1: ad close: no full-screen ad is showing"},
+      {"ad close\nad watch\nstate\n", 1, "", "2: ad watch: no full-screen ad is showing"},
+      {"ad watch\nstate\nframes 3\n", 1, "", ""},
+      {"frames 1\nstate\nframes 4\n", 0, "No space left on device", "2: state: No space left on device"},
+  };
+  for (const auto& [script, ads, stateError, want] : cases) {
+    FakeHost host;
+    host.adsShowing = ads;
+    host.stateError = stateError;
+    std::string failure;
+    host.Run(script, &failure);
+    EXPECT_EQ(failure, want) << script;
+    if (!want.empty()) {
+      EXPECT_LE(host.frame, 1) << "nothing runs after the failed line: " << script;
+    }
+  }
+}
+
 TEST(ScriptRunnerTest, AScreenshotThatIsNotSavedEndsTheRunWithItsReason) {
   FakeHost host;
   host.shotError = "Is a directory";
@@ -164,35 +227,96 @@ class ScriptFileTest : public ::testing::Test {
 };
 
 TEST_F(ScriptFileTest, AFolderOrAMissingFileIsAReasonNotAnEmptyScript) {
-  std::string text = "left over";
-  EXPECT_EQ(ReadScriptText(dir, text), "Is a directory");
-  EXPECT_EQ(ReadScriptText(dir + "/missing.txt", text), "No such file or directory");
-  EXPECT_EQ(ReadScriptText(Write("ok.txt", "frames 1\nstate\n"), text), "");
-  EXPECT_EQ(text, "frames 1\nstate\n");
+  std::string reason;
+  EXPECT_EQ(ScriptReader::Open(dir, reason), nullptr);
+  EXPECT_EQ(reason, "Is a directory");
+  EXPECT_EQ(ScriptReader::Open(dir + "/missing.txt", reason), nullptr);
+  EXPECT_EQ(reason, "No such file or directory");
+  auto reader = ScriptReader::Open(Write("ok.txt", "frames 1\nstate\n"), reason);
+  ASSERT_NE(reader, nullptr);
+  ScriptCommand c;
+  ASSERT_TRUE(reader->Next(c));
+  EXPECT_EQ(c.kind, ScriptCommand::Kind::Frames);
+  ASSERT_TRUE(reader->Next(c));
+  EXPECT_EQ(c.kind, ScriptCommand::Kind::State);
+  EXPECT_FALSE(reader->Next(c));
+  EXPECT_FALSE(reader->failed());
 }
 
 TEST_F(ScriptFileTest, ReadingStopsInsideALineThatIsTooLong) {
-  std::string text;
-  // A stream without line ends: read no further than the limit and a chunk, then the parse
-  // names line 1.
-  ASSERT_EQ(ReadScriptText("/dev/zero", text), "");
-  EXPECT_GT(text.size(), kMaxScriptLineBytes);
-  EXPECT_LE(text.size(), kMaxScriptLineBytes + 65536);
-  auto p = ParseScript(text);
-  EXPECT_EQ(p.errorLine, 1);
-  EXPECT_EQ(p.error, "line longer than 1 MiB");
+  // A stream without line ends: read no further than the limit and a chunk, then name line 1.
+  std::string reason;
+  size_t read = 0;
+  auto zero = ScriptReader::Open("/dev/zero", reason);
+  ASSERT_NE(zero, nullptr);
+  ScriptReader counted([&](char* buffer, size_t size) -> long {
+    std::memset(buffer, 0, size);
+    read += size;
+    return static_cast<long>(size);
+  });
+  ScriptCommand c;
+  for (ScriptReader* reader : {zero.get(), &counted}) {
+    EXPECT_FALSE(reader->Next(c));
+    EXPECT_EQ(reader->errorLine(), 1);
+    EXPECT_EQ(reader->error(), "line longer than 1 MiB");
+  }
+  EXPECT_LE(read, kMaxScriptLineBytes + 65536);
 
-  // Many short lines, more than the limit in all, are read whole.
+  // Many short lines, more than the limit in all, are read on.
   std::string many;
   while (many.size() <= 2 * kMaxScriptLineBytes) many += "frames 1\n";
-  ASSERT_EQ(ReadScriptText(Write("many.txt", many), text), "");
-  EXPECT_EQ(text, many);
-  EXPECT_TRUE(ParseScript(text).ok());
+  auto reader = ScriptReader::Open(Write("many.txt", many), reason);
+  ASSERT_NE(reader, nullptr);
+  size_t commands = 0;
+  while (reader->Next(c)) ++commands;
+  EXPECT_FALSE(reader->failed()) << reader->error();
+  EXPECT_EQ(commands, many.size() / 9);
 
-  std::string longLine = "state\nstate\n" + std::string(3 * kMaxScriptLineBytes, 'x');
-  ASSERT_EQ(ReadScriptText(Write("long.txt", longLine), text), "");
-  EXPECT_LT(text.size(), longLine.size());
-  EXPECT_EQ(ParseScript(text).errorLine, 3);
+  reader = ScriptReader::Open(Write("long.txt", "state\nstate\n" + std::string(3 * kMaxScriptLineBytes, 'x')), reason);
+  ASSERT_NE(reader, nullptr);
+  while (reader->Next(c)) {
+  }
+  EXPECT_EQ(reader->errorLine(), 3);
+}
+
+// A script that never ends (`yes 'frames 1' |`, or a pipe whose writer stays open) runs: each
+// command is read when the one before is done, in whatever pieces the pipe delivers.
+TEST(ScriptRunnerTest, AnEndlessScriptRunsAsItIsRead) {
+  const std::string line = "frames 1\nstate\n";
+  size_t offered = 0;
+  auto endless = std::make_unique<ScriptReader>([&](char* buffer, size_t size) -> long {
+    size_t n = std::min<size_t>(size, 7);  // a few bytes at a time, cutting lines anywhere
+    for (size_t i = 0; i < n; ++i) buffer[i] = line[(offered + i) % line.size()];
+    offered += n;
+    return static_cast<long>(n);
+  });
+  ScriptRunner runner(std::move(endless));
+  FakeHost host;
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_TRUE(runner.Step(host));
+    ++host.frame;
+  }
+  EXPECT_EQ(host.calls.size(), 999u);
+  EXPECT_EQ(host.calls.back(), "999:state");
+  EXPECT_LT(offered, 1000 * line.size() + 64) << "read only as far as the commands run";
+}
+
+// A bad line is reported when the run reaches it, after the lines before it ran.
+TEST(ScriptRunnerTest, ABadLineFailsTheRunWhenReached) {
+  const std::string text = "frames 2\nstate\njump 3\nstate\n";
+  size_t at = 0;
+  ScriptRunner runner(std::make_unique<ScriptReader>([&](char* buffer, size_t size) -> long {
+    size_t n = std::min(size, text.size() - at);
+    std::memcpy(buffer, text.data() + at, n);
+    at += n;
+    return static_cast<long>(n);
+  }));
+  FakeHost host;
+  while (runner.Step(host)) ++host.frame;
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"2:state"}));
+  ASSERT_TRUE(runner.failed());
+  EXPECT_EQ(runner.errorLine(), 3);
+  EXPECT_EQ(runner.error(), "unknown command 'jump'");
 }
 
 TEST(ScriptRunnerTest, QuitEndsTheRunAtOnce) {

@@ -50,10 +50,15 @@ def fresh(name):
     return orbgame.fresh_folder(os.path.join(WORK, name))
 
 
-# Every second play brings a full-screen ad; a player closes it ("ad close" does nothing when none shows).
-START_GAME = "press button_Start\n" + SCENE_CHANGE + "ad close\n" + MENU_READY
-# A game started from the menu and left through the pause menu's home button.
-ONE_GAME = MENU_READY + START_GAME + "press button_Setting\nframes 5\npress button_SettingMenu_Home\n" + SCENE_CHANGE
+# Every second play brings a full-screen ad, which a player closes ("ad close" fails the run
+# when none shows).
+START_GAME = "press button_Start\n" + SCENE_CHANGE + MENU_READY
+START_GAME_WITH_AD = "press button_Start\n" + SCENE_CHANGE + "ad close\n" + MENU_READY
+# A game started from the menu and left through the pause menu's home button; the second one
+# is an even play, with its ad.
+LEAVE_GAME = "press button_Setting\nframes 5\npress button_SettingMenu_Home\n" + SCENE_CHANGE
+ONE_GAME = MENU_READY + START_GAME + LEAVE_GAME
+SECOND_GAME = MENU_READY + START_GAME_WITH_AD + LEAVE_GAME
 
 
 def rate_prompt_after_second_game():
@@ -61,7 +66,7 @@ def rate_prompt_after_second_game():
     s = run(d, ONE_GAME + "state\n")[-1]
     check(s["scene"] == "StartMenu" and s["prefs"].get("_PlayTimes") == 1, "one game counted", s)
     check(ui(s, "Rate_Menu") is False, "no rate prompt after the first game", s)
-    s = run(d, ONE_GAME + "state\npress button_No\nframes 2\nstate\n")
+    s = run(d, SECOND_GAME + "state\npress button_No\nframes 2\nstate\n")
     check(ui(s[0], "Rate_Menu") is True, "the rate prompt shows after the second game", s[0])
     check(s[0]["prefs"].get("_PlayTimes") == 0, "the play counter is back to 0", s[0])
     check(ui(s[1], "Rate_Menu") is False, "not now hides the prompt", s[1])

@@ -7,7 +7,8 @@ Each case runs the same seeded bot game as a control run on an empty data folder
   - the start menu shows the best score the file gives ("BestScore:  0" for every broken file:
     a file over 1 MiB, or nested deeper than a record can be, is broken; a valid record padded to
     exactly 1 MiB still gives its score, members it does not know being ignored; a whole score
-    written as 50000.0 gives 50000);
+    written as 50000.0 gives 50000; a negative one gives 0);
+  - `state` shows a best-score file over 1 MiB as too large instead of copying its text;
   - the preferences read at the start menu are the control run's: nothing of a broken
     preference file leaks through, and what the game stores at start-up is there;
   - "ERROE,Data has been dele" is logged (log file of the data folder) only while there is no
@@ -80,6 +81,8 @@ def cases():
         ("score-deep-first", SCORE_FILE, b'{"x":' + nested(100000) + b',"BestScore":5}', 0),
         ("score-deep-last", SCORE_FILE, b'{"BestScore":5,"x":' + nested(100000) + b'}', 0),
         ("score-whole-float", SCORE_FILE, b'{"BestScore":50000.0}', 50000),
+        ("score-negative", SCORE_FILE, b'{"BestScore":-1}', 0),
+        ("score-bom", SCORE_FILE, b'\xef\xbb\xbf{"BestScore":12}', 12),
         ("prefs-empty", PREFS_FILE, data("empty"), 0),
         ("prefs-truncated", PREFS_FILE, data("prefs-truncated"), 0),
         ("prefs-type-values", PREFS_FILE, data("prefs-wrong-type-values"), 0),
@@ -132,6 +135,7 @@ def summarise(status, states, score, folder):
     out["shown"] = menu.get("ui", {}).get("text_BestScore", {}).get("text")
     out["menuPrefs"] = menu.get("prefs")
     out["menuLog"] = menu.get("log", [])
+    out["menuBestFile"] = menu.get("bestScoreFile")
     log = (orbgame.read_bytes(os.path.join(folder, "orblify.log")) or b"").decode("utf-8", "replace")
     out["allLog"] = log.split("\n")
     out["scoreFile"] = orbgame.read_bytes(os.path.join(folder, SCORE_FILE))
@@ -155,6 +159,10 @@ def check(case, result, control):
         p.append(f"start menu shows {result.get('shown')!r}")
     if result.get("menuPrefs") != control.get("menuPrefs"):
         p.append(f"prefs at the menu {result.get('menuPrefs')} differ from a fresh start {control.get('menuPrefs')}")
+    if broken == SCORE_FILE and len(case[2]) > ONE_MIB and result.get("menuBestFile") != {"tooLarge": True,
+                                                                                          "capBytes": ONE_MIB}:
+        got = result.get("menuBestFile")
+        p.append(f"state shows the file over the cap as {str(got)[:40]!r}, not as too large")
     if broken == SCORE_FILE and MISSING_LINE in result.get("allLog", []):
         p.append("logged the missing-file line although the file exists")
     if broken == PREFS_FILE and (MISSING_LINE in result.get("menuLog", [])) != (MISSING_LINE in control.get("menuLog", [])):

@@ -9,7 +9,13 @@ private namespace; headless and in a window), an ad network that fails every loa
 "none"), and a clock that jumps days forward and back (script `date` between plays, and a
 relaunch on other days), checked against the day-change rule of the ads counters; a named pipe in
 the data folder at each name the game opens there (which a plain open would wait on for ever);
-and two copies of the game on one data folder (the second one refuses to start).
+two copies of the game on one data folder (the second one refuses to start, also once every
+file in the folder was deleted); a best-score file and a preference file another user left
+(mode 0600: logged once each, kept, the run in memory); saves that fail during the run (the best
+shown never falls), a screenshot that cannot be written whole (exit 2, the old PNG kept), no
+room even for the folder's test file (nothing left behind), XDG_DATA_HOME empty or relative
+(ignored, one line), and output that cannot be written (exit 2, one line). Writes that cannot
+grow past a few bytes come from a file-size limit, which fails them as a full disk does.
 Cases that need a private mount namespace (read-only or full data folder, hidden font) run as
 root and are listed as skipped otherwise. Prints one table line per case, then the summary
 (tests/support/orbgame.py), and exits 1 when any case fails.
@@ -21,6 +27,8 @@ import fcntl
 import itertools
 import json
 import os
+import resource
+import shutil
 import signal
 import subprocess
 import sys
@@ -355,7 +363,6 @@ def pipe_case(name):
         lines = logs(states)
         want = {
             "orblify.log": "log: cannot open",
-            ".orblify-lock": "storage: cannot lock",
             "JsonData.text": "ERROE,Data has been dele",
         }.get(name)
         if want and not any(line.startswith(want) for line in lines):
@@ -385,9 +392,10 @@ def stat_is_fifo(path):
 
 
 def lock_is_held(folder):
-    """Whether some process holds the game's lock on `folder` (the test takes it when free)."""
+    """Whether some process holds the game's lock on `folder`, a lock on the folder itself (the
+    test takes it when free)."""
     try:
-        fd = os.open(os.path.join(folder, ".orblify-lock"), os.O_RDWR)
+        fd = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
     except OSError:
         return False
     try:
@@ -428,6 +436,14 @@ def two_copies(r):
                 p.append(f"second copy ({label}) ran frames")
             if len(lines) != 1 or "already running" not in lines[0] or "--data-dir" not in lines[0]:
                 p.append(f"second copy ({label}): stderr is not one line naming --data-dir: {lines[:3]}")
+            if label == "headless":
+                # Deleting every file in the folder (a lock file among them, were there one)
+                # does not free it for a second copy.
+                for name in os.listdir(folder):
+                    try:
+                        os.remove(os.path.join(folder, name))
+                    except OSError:
+                        pass
         if first.poll() is not None:
             p.append(f"the first copy ended ({first.returncode})")
     finally:
@@ -436,7 +452,198 @@ def two_copies(r):
     status, states, err = r.run(["--headless", "--quiet", "--data-dir", folder], "frames 10\nstate\nquit\n")
     if status != 0 or not states:
         p.append(f"after the first copy was killed a new one did not start: {status} {err[-200:]}")
-    return p, "second copy refused in " + ", ".join(f"{s:.2f} s" for s in seconds)
+    return p, "second copy refused in " + ", ".join(f"{s:.2f} s" for s in seconds) + "; again with the files deleted"
+
+
+def file_size_limit(limit):
+    """A preexec function under which no file the game writes may grow past `limit` bytes: a
+    write beyond fails as on a full disk (even for root, whom a full tmpfs would not stop from
+    creating files), and the signal it raises is ignored as a full disk raises none."""
+    def apply():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+    return apply
+
+
+def as_other_user():
+    """(wrapper, uid) to run the game as a user other than the owner of the files the test
+    writes: root runs it as nobody; another user cannot, so None."""
+    if os.geteuid() != 0:
+        return None
+    nobody = 65534
+    return ["setpriv", f"--reuid={nobody}", f"--regid={nobody}", "--clear-groups", "--"], nobody
+
+
+def unreadable_files(r):
+    """A best-score file and a preference file left by a run under another user, mode 0600: each
+    is logged once, naming it and the reason; the run plays on with both stores in memory and
+    leaves both files as they were (the record 2804 and the counters are not replaced)."""
+    base = r.folder("unreadable-files")
+    data = os.path.join(base, "data")
+    os.makedirs(data)
+    score, prefs = b'{"BestScore":2804}', b'{"i":{"_PlayTimes":7,"_QuitTimes":2},"f":{}}'
+    for name, content in ((SCORE_FILE, score), (PREFS_FILE, prefs)):
+        with open(os.path.join(data, name), "wb") as f:
+            f.write(content)
+    other = as_other_user()
+    if other:
+        wrap, uid = other
+        os.chmod(base, 0o755)
+        os.chown(data, uid, uid)
+        for name in (SCORE_FILE, PREFS_FILE):
+            os.chmod(os.path.join(data, name), 0o600)  # still root's
+    else:
+        wrap = ()
+        for name in (SCORE_FILE, PREFS_FILE):
+            os.chmod(os.path.join(data, name), 0)
+    status, states, err = r.run(["--headless", "--quiet", "--seed", "5", "--mode", "2d", "--autoplay", "--games", "2",
+                                 "--data-dir", data], bot_script(), wrap=wrap)
+    p = common_checks(status, states)
+    lines = [line for line in logs(states) if line.startswith("storage: cannot read")]
+    for name in (SCORE_FILE, PREFS_FILE):
+        named = [line for line in lines if os.path.join(data, name) in line]
+        if len(named) != 1 or "Permission denied" not in named[0]:
+            p.append(f"not one log line naming {name} and the reason: {named}")
+    dead = [s for s in states if s.get("gameState") == "DEAD"]
+    if not dead:
+        p.append("the game never reached its death")
+    elif not (dead[-1].get("bestScoreFile") or "").startswith('{"BestScore":'):
+        p.append(f"this run's record is not kept in memory: {dead[-1].get('bestScoreFile')!r}")
+    if dead and not dead[-1].get("prefs", {}).get("_PlayTimes"):
+        p.append("preferences of this run were not kept in memory")
+    for name, content in ((SCORE_FILE, score), (PREFS_FILE, prefs)):
+        if orbgame.read_bytes(os.path.join(data, name)) != content:
+            p.append(f"{name} was written over")
+    leftovers = [n for n in os.listdir(data) if ".tmp." in n]
+    if leftovers:
+        p.append(f"temporaries left: {leftovers}")
+    return p, ("as nobody, files root's 0600" if other else "files mode 0") + f"; {len(lines)} log lines"
+
+
+def saves_fail_during_the_run(r):
+    """Every save fails (no file may grow past 16 bytes, so a record of 17 never lands) while the
+    bot plays four games over an old best of 100: each failed save is logged, the file keeps
+    100, and the best the end screens show never falls below what this run already showed."""
+    data = r.folder("saves-fail")
+    with open(os.path.join(data, SCORE_FILE), "w") as f:
+        f.write('{"BestScore":100}')
+    result = orbgame.run(r.game, ["--headless", "--quiet", "--seed", "2", "--mode", "2d", "--autoplay", "--games", "4",
+                                  "--ads", "none", "--data-dir", data], bot_script(10), preexec_fn=file_size_limit(16))
+    p = common_checks(result.status, result.states)
+    shown = []  # the end screen's best at each death, each time it changes
+    for s in result.states:
+        text = s.get("ui", {}).get("text_BestScore", {}).get("text", "") if s.get("gameState") == "DEAD" else ""
+        if text.isdigit() and (not shown or shown[-1] != int(text)):
+            shown.append(int(text))
+    scores = [g["score"] for g in result.games]
+    if len(scores) != 4:
+        p.append(f"{len(scores)} games, expected 4")
+    if any(b < a for a, b in zip(shown, shown[1:])):
+        p.append(f"the best fell during the run: {shown}")
+    if shown and scores and shown[-1] != max([100] + scores):
+        p.append(f"the best at the end is {shown[-1]}, not the run's best {max([100] + scores)}")
+    failed = [line for line in logs(result.states) if line.startswith("storage: could not write") and SCORE_FILE in line]
+    if len(failed) < 4:
+        p.append(f"{len(failed)} failed best-score saves logged, expected one per death")
+    if orbgame.read_bytes(os.path.join(data, SCORE_FILE)) != b'{"BestScore":100}':
+        p.append("the old file changed")
+    return p, f"scores {scores}, best shown {shown}"
+
+
+def screenshot_disk_full(r):
+    """A screenshot over a good PNG when the file cannot be written whole: the run fails at its
+    line (exit 2), the old PNG is whole and no temporary is left beside it."""
+    folder = r.folder("shot-disk-full")
+    good = os.path.join(folder, "good.png")
+    status, _, err = r.run(["--headless", "--quiet", "--data-dir", os.path.join(folder, "data")],
+                           f"frames 30\nscreenshot {good}\n")
+    before = orbgame.read_bytes(good)
+    if status != 0 or not before or len(before) < 4096:
+        return [f"the first screenshot was not saved: {status} {err[-200:]}"], ""
+    result = orbgame.run(r.game, ["--headless", "--quiet", "--data-dir", os.path.join(folder, "data")],
+                         f"frames 40\nscreenshot {good}\nstate\n", preexec_fn=file_size_limit(4096))
+    p = []
+    if result.status != 2:
+        p.append(f"exit status {result.status}, expected 2")
+    if not any(line.startswith("-:2: screenshot ") and "not saved" in line for line in result.stderr.splitlines()):
+        p.append(f"no line naming the screenshot's line: {result.stderr[-200:]!r}")
+    if result.states:
+        p.append("the run went on after the failed screenshot")
+    if orbgame.read_bytes(good) != before:
+        p.append("the old PNG was replaced")
+    if sorted(os.listdir(folder)) != ["data", "good.png"]:
+        p.append(f"left beside it: {sorted(os.listdir(folder))}")
+    return p, f"old PNG of {len(before)} bytes kept"
+
+
+def no_room_for_the_folder_test(r):
+    """No room for even the folder's two-byte test file: the run goes on in memory and leaves
+    no empty test file behind, launch after launch."""
+    data = r.folder("no-room")
+    p = []
+    for _ in range(2):
+        result = orbgame.run(r.game, ["--headless", "--quiet", "--data-dir", data], "frames 10\nstate\n",
+                             preexec_fn=file_size_limit(1))
+        p += common_checks(result.status, result.states)
+        if not has_line(result.states, "storage: data folder"):
+            p.append("no log line about the data folder")
+    if os.listdir(data):
+        p.append(f"left in the folder: {os.listdir(data)}")
+    return p, "two launches, folder left empty"
+
+
+def xdg_data_home(r):
+    """XDG_DATA_HOME empty or relative is ignored, with one log line: the data folder is
+    $HOME/.local/share/orblify/Orblify3D, wherever the game is started."""
+    p = []
+    at_root = "/orblify"  # where an empty value would put the folder
+    was_there = os.path.exists(at_root)
+    for value in ("", "relative/data"):
+        base = r.folder("xdg-" + ("empty" if not value else "relative"))
+        home, cwd = os.path.join(base, "home"), os.path.join(base, "cwd")
+        os.makedirs(home)
+        os.makedirs(cwd)
+        result = orbgame.run(os.path.abspath(r.game), ["--headless", "--quiet"], "frames 5\nstate\n",
+                             env={"XDG_DATA_HOME": value, "HOME": home},
+                             preexec_fn=lambda cwd=cwd: os.chdir(cwd))
+        p += common_checks(result.status, result.states)
+        lines = [line for line in logs(result.states) if "XDG_DATA_HOME" in line]
+        if len(lines) != 1:
+            p.append(f"XDG_DATA_HOME={value!r}: {len(lines)} log lines about it")
+        folder = os.path.join(home, ".local", "share", "orblify", "Orblify3D")
+        if not os.path.exists(os.path.join(folder, PREFS_FILE)):
+            p.append(f"XDG_DATA_HOME={value!r}: no preference file in {folder}")
+        if os.listdir(cwd):
+            p.append(f"XDG_DATA_HOME={value!r}: files under the working folder: {os.listdir(cwd)}")
+    if not was_there and os.path.exists(at_root):
+        p.append(f"a data folder was made at {at_root}")
+        shutil.rmtree(at_root, ignore_errors=True)  # this run made it
+    return p, "empty and relative"
+
+
+def unwritable_output(r):
+    """Game lines or state lines that cannot be written (a full disk, a closed stdout) fail the
+    run: exit 2 and one line on stderr, never 0 with nothing printed."""
+    p = []
+    for label, out, script in (("game lines > /dev/full", "/dev/full", None),
+                               ("game lines, stdout closed", None, None),
+                               ("state > /dev/full", "/dev/full", "frames 2\nstate\nframes 2\n"),
+                               ("state, stdout closed", None, "frames 2\nstate\nframes 2\n")):
+        folder = r.folder("output-" + str(len(p)) + "-" + ("full" if out else "closed") + ("-state" if script else ""))
+        args = [r.game, "--headless", "--quiet", "--data-dir", folder, "--seed", "1", "--mode", "2d"]
+        args += ["--script", "-"] if script else ["--scene", "MainGame", "--ads", "none", "--autoplay", "--games", "2"]
+        stdout = open(out, "wb") if out else None
+        try:
+            proc = subprocess.run(args, input=(script or "").encode(), stdout=stdout if out else None,
+                                  stderr=subprocess.PIPE, timeout=120, close_fds=True,
+                                  preexec_fn=None if out else lambda: os.close(1))
+        finally:
+            if stdout:
+                stdout.close()
+        lines = [line for line in proc.stderr.decode(errors="replace").splitlines() if line.strip()]
+        if proc.returncode != 2 or len(lines) != 1 or "stdout" not in lines[0]:
+            p.append(f"{label}: exit {proc.returncode}, stderr {lines[:3]}")
+    return p, "four ways, each exit 2 with one line"
 
 
 CASES = [
@@ -463,6 +670,12 @@ CASES = [
     ("pipe-prefs", pipe_case(PREFS_FILE)),
     ("pipe-best-score", pipe_case(SCORE_FILE)),
     ("two-copies", two_copies),
+    ("unreadable-files", unreadable_files),
+    ("saves-fail-mid-run", saves_fail_during_the_run),
+    ("screenshot-disk-full", screenshot_disk_full),
+    ("no-room-for-test", no_room_for_the_folder_test),
+    ("xdg-data-home", xdg_data_home),
+    ("unwritable-output", unwritable_output),
 ]
 
 

@@ -14,6 +14,9 @@ the best-score file and every new play writes the preference file. After a rando
     mixed write), and keeps every key it had (the game never deletes a key);
   - no temporary file ("NAME.tmp.PID.N") of an earlier run is left: each start removes what the
     kill before it left, so only the killed run's own may remain.
+A lane of its own (a tenth of the kills) kills runs that save screenshot after screenshot over
+one PNG: the PNG is always whole, and after a run that saved one no screenshot temporary
+(".orblify-shot.PID.N.tmp") of an earlier, killed run is left beside it.
 Prints the counts of old and new values and of failures, then the summary
 (tests/support/orbgame.py); exits 1 on any failure.
   tests/reliability/kill_test.py [--build DIR | --game PATH] [--kills N] [--lanes N] [--work DIR]
@@ -39,9 +42,45 @@ SCORE_RE = re.compile(rb'^\{"BestScore":(-?[0-9]+)\}$')
 def restart_script(cycles=2000):
     lines = []
     for _ in range(cycles):
-        lines += ["frames 40", "press no_Thanks_Text", "frames 40", "press button_Endmenu_Restart", "frames 10",
-                  "ad close"]
+        # Full-screen ads are the bot's to close.
+        lines += ["frames 40", "press no_Thanks_Text", "frames 40", "press button_Endmenu_Restart", "frames 10"]
     return "\n".join(lines) + "\n"
+
+
+SHOT_TEMP = re.compile(r"^\.orblify-shot\.(\d+)\.\d+\.tmp$")
+
+
+def shot_lane(game, folder, kills, seed):
+    """Kills runs that save one screenshot after another over the same PNG. After a run that
+    saved one (so its writer cleared what killed writers left, which nobody else removes), no
+    temporary of an earlier run is beside it, and the PNG is always whole."""
+    rng = random.Random(seed)
+    counts = {"kills": 0, "shots": 0, "failures": []}
+    shots = orbgame.fresh_folder(folder)
+    shot = os.path.join(shots, "shot.png")
+    script = folder + "-script.txt"
+    with open(script, "w") as f:
+        f.write("frames 2\n" + f"frames 1\nscreenshot {shot}\n" * 100000)
+    for run in range(kills):
+        before = read(shot)
+        proc = subprocess.Popen([game, "--headless", "--quiet", "--size", "270x480", "--data-dir", folder + "-data",
+                                 "--script", script], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(rng.uniform(0.05, 1.0))
+        proc.send_signal(signal.SIGKILL)
+        proc.communicate()
+        counts["kills"] += 1
+        where = f"{os.path.basename(folder)} run {run + 1}"
+        after = read(shot)
+        if after is not None and not (after.startswith(b"\x89PNG") and after.endswith(b"IEND\xaeB`\x82")):
+            counts["failures"].append(f"{where}: the screenshot is not a whole PNG ({len(after)} bytes)")
+        if after is not None and after != before:
+            counts["shots"] += 1
+            for name in os.listdir(shots):
+                m = SHOT_TEMP.match(name)
+                if m and m.group(1) != str(proc.pid):
+                    counts["failures"].append(f"{where}: screenshot temporary {name} of an earlier run was left")
+    counts["shot_temp_left"] = sum(1 for name in os.listdir(shots) if SHOT_TEMP.match(name))
+    return counts
 
 
 def best_of(raw):
@@ -160,11 +199,14 @@ def main():
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.lanes) as pool:
         futures = [pool.submit(lane, game, os.path.join(args.work, f"lane{i}"), n, args.seed + i, script_path,
                                args.mode) for i, n in enumerate(per_lane) if n > 0]
+        shots_future = pool.submit(shot_lane, game, os.path.join(args.work, "shots"), max(1, args.kills // 10),
+                                   args.seed + 100)
         results = [f.result() for f in futures]
+        shots = shots_future.result()
 
     total = {k: sum(r[k] for r in results) for k in
              ("kills", "score_old", "score_new", "score_absent", "prefs_old", "prefs_new", "prefs_absent", "temp_left")}
-    failures = [f for r in results for f in r["failures"]]
+    failures = [f for r in results + [shots] for f in r["failures"]]
     print(f"{'lane':<6} {'kills':>5} {'best old':>8} {'best new':>8} {'absent':>6} {'prefs old':>9} {'prefs new':>9} "
           f"{'absent':>6} {'tmp left':>8} {'final best':>10} {'failures':>8}")
     for i, r in enumerate(results):
@@ -174,12 +216,18 @@ def main():
     print(f"{'all':<6} {total['kills']:>5} {total['score_old']:>8} {total['score_new']:>8} {total['score_absent']:>6} "
           f"{total['prefs_old']:>9} {total['prefs_new']:>9} {total['prefs_absent']:>6} {total['temp_left']:>8} "
           f"{'':>10} {len(failures):>8}")
+    print(f"screenshots: {shots['kills']} kills, {shots['shots']} runs saved one, "
+          f"{shots['shot_temp_left']} temporaries left")
     for f in failures[:20]:
         print("  " + f)
     failed_runs = len({f.split(":")[0] for f in failures})
     text = (f"{total['kills']} kills; best old {total['score_old']} new {total['score_new']}; "
-            f"prefs old {total['prefs_old']} new {total['prefs_new']}; tmp left {total['temp_left']}")
-    return orbgame.summary("kill-test", total["kills"] - failed_runs, failed_runs, text=text, **total)
+            f"prefs old {total['prefs_old']} new {total['prefs_new']}; tmp left {total['temp_left']}; "
+            f"{shots['kills']} screenshot kills, shot tmp left {shots['shot_temp_left']}")
+    total_runs = total["kills"] + shots["kills"]
+    return orbgame.summary("kill-test", total_runs - failed_runs, failed_runs, text=text, **total,
+                           shot_kills=shots["kills"], shot_runs_saved=shots["shots"],
+                           shot_temp_left=shots["shot_temp_left"])
 
 
 if __name__ == "__main__":

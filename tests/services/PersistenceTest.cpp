@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -101,6 +105,39 @@ INSTANTIATE_TEST_SUITE_P(
                       FileCase{"DeeplyNested",
                                "{\"x\":" + std::string(100000, '[') + std::string(100000, ']') + ",\"BestScore\":7}", 0}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// No game scores below 0: a stored negative best is shown and kept as 0, not as "-1".
+TEST_F(PersistenceTest, ANegativeStoredBestReadsAsZero) {
+  for (const char* text : {"{\"BestScore\":-1}", "{\"BestScore\":-2147483648}"}) {
+    WriteDisk(text);
+    EXPECT_EQ(MakeSave().mLoad().BestScore, 0) << text;
+  }
+}
+
+// A save that fails (a disk that filled up during the run) must not make the next death read
+// the older file: the best the run showed never falls from game to game.
+TEST_F(PersistenceTest, AFailedSaveIsWhatTheNextLoadOfTheRunGives) {
+  WriteDisk("{\"BestScore\":100}");
+  Save& save = MakeSave();
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit tiny = old;
+  tiny.rlim_cur = 4;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+  std::vector<int> shown;
+  for (int score : {2266, 1957, 1922}) {
+    SaveData data = save.mLoad();
+    if (score > data.BestScore) data.BestScore = score;
+    save.mSave(data);
+    shown.push_back(data.BestScore);
+  }
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(shown, (std::vector<int>{2266, 2266, 2266}));
+  EXPECT_EQ(ReadDisk(), "{\"BestScore\":100}");
+  EXPECT_EQ(LogLinesStartingWith("storage: could not write").size(), 3u) << "each failed save is logged";
+}
 
 // Written by another version as 500.0: a lower score must not replace it.
 TEST_F(PersistenceTest, AWholeScoreWrittenWithAFractionIsKeptAgainstALowerScore) {

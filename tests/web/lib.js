@@ -33,6 +33,34 @@ async function startServer(dir) {
   return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill() };
 }
 
+/**
+ * Serves `dir` as startServer does and records every request the server answers (from the page
+ * and from its service worker alike): resolves to {url, stop, requests}, where `requests` is a
+ * live list of {method, path, status, encoding, bytes} (bytes: the body as sent on the wire).
+ */
+async function startRecordingServer(dir) {
+  if (!fs.existsSync(path.join(dir, 'index.html'))) throw new Error(`no page in ${dir}: run make web first`);
+  const port = await freePort();
+  const child = spawn('python3', [path.join(repo, 'scripts', 'serve-web.py'), dir, '--port', String(port)],
+    { stdio: ['ignore', 'pipe', 'pipe'], env: { ...process.env, ORB_SERVE_LOG: '1' } });
+  const requests = [];
+  let rest = '';
+  child.stderr.on('data', (chunk) => {
+    const lines = (rest + chunk).split('\n');
+    rest = lines.pop();
+    for (const line of lines) {
+      const m = /^"(\S+) (\S+)" (\d+) (\S+) (\d+)$/.exec(line);
+      if (m) requests.push({ method: m[1], path: m[2], status: Number(m[3]), encoding: m[4], bytes: Number(m[5]) });
+      else if (line.trim()) process.stderr.write(line + '\n');
+    }
+  });
+  await new Promise((resolve, reject) => {
+    child.once('exit', (code) => reject(new Error(`page server exited with ${code}`)));
+    child.stdout.on('data', (chunk) => { if (String(chunk).includes('serving')) resolve(); });
+  });
+  return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill(), requests };
+}
+
 /** Headless Chromium from the system, WebGL through SwiftShader, sound kept behind a gesture. */
 function launchBrowser() {
   return chromium.launch({
@@ -232,4 +260,52 @@ async function dropUntil(gp, done, { xs, timeout, pointer = 'touch' }) {
   }
 }
 
-module.exports = { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil };
+/** An expression for a file of the data folder as the browser's storage holds it, or null. */
+function storedFileExpression(name) {
+  return `new Promise((resolve) => {
+    const open = indexedDB.open('/orblify-data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/${name}');
+      get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      get.onerror = () => resolve(null);
+      open.result.close();
+    };
+  })`;
+}
+
+/**
+ * Ends the game soon after it scored: a game played to its end by hand takes minutes, so the
+ * box is filled to above the line with orbs that never merge, and the game sees them.
+ */
+async function fillToTheTop(gp) {
+  await gp.waitForState((s) => s.gameState === 'PLAY' && waitingItem(s), { what: 'an orb waiting' });
+  if (!(await gp.fillBox(60, { settled: true }) > 60)) throw new Error('the box did not fill');
+  return gp.waitForState((s) => s.gameState === 'DEAD', { timeout: 30000, what: 'the game to end' });
+}
+
+/** Another tab of the same browser profile as `gp` (they share its storage), not yet loaded. */
+async function openTabBeside(gp) {
+  const page = await gp.context.newPage();
+  const cdp = await gp.context.newCDPSession(page);
+  const tab = new GamePage(gp.context, page, cdp);
+  tab.close = () => page.close();
+  return tab;
+}
+
+/**
+ * Headless tabs are never hidden: the page is told it is (or is no longer), as a phone's
+ * browser tells a tab that went to the background.
+ */
+async function setHidden(gp, hidden) {
+  await gp.eval(`(() => {
+    for (const [name, value] of [['hidden', ${hidden}], ['visibilityState', ${hidden ? "'hidden'" : "'visible'"}]])
+      Object.defineProperty(document, name, { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  })()`);
+}
+
+module.exports = {
+  repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  openTabBeside, setHidden,
+};

@@ -6,7 +6,7 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil } = require('./lib');
+const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const shotsDir = path.resolve(repo, process.env.SHOTS_DIR || 'tests/web/shots');
@@ -43,20 +43,6 @@ async function canvasFacts(gp) {
   })()`);
 }
 
-/** An expression for a file of the data folder as the browser's storage holds it, or null. */
-function storedFileExpression(name) {
-  return `new Promise((resolve) => {
-    const open = indexedDB.open('/orblify-data');
-    open.onerror = () => resolve(null);
-    open.onsuccess = () => {
-      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/${name}');
-      get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
-      get.onerror = () => resolve(null);
-      open.result.close();
-    };
-  })`;
-}
-
 /** The x of the saturated (orb) pixels' centroid in the lower part of the screen. */
 function orbCentroid(image) {
   const { width, height, data } = image;
@@ -71,16 +57,6 @@ function orbCentroid(image) {
     }
   }
   return { x: count ? sum / count / width : null, count };
-}
-
-/**
- * Ends the game soon after it scored: a game played to its end by hand takes minutes, so the
- * box is filled to above the line with orbs that never merge, and the game sees them.
- */
-async function fillToTheTop(gp) {
-  await gp.waitForState((s) => s.gameState === 'PLAY' && waitingItem(s), { what: 'an orb waiting' });
-  assert.ok(await gp.fillBox(60, { settled: true }) > 60);
-  return gp.waitForState((s) => s.gameState === 'DEAD', { timeout: 30000, what: 'the game to end' });
 }
 
 async function tapNamedWith(gp, name, pointer) {
@@ -240,7 +216,7 @@ describe('the page on a phone (390x844, touch)', () => {
     assert.match(end.shared[0].text, new RegExp(String(best)));
     // No share sheet in this browser: the message is on the clipboard instead.
     const copied = await gp.waitFor('navigator.clipboard.readText()', { timeout: 3000, what: 'the clipboard' });
-    assert.equal(copied, `${end.shared[0].subject}\n${end.shared[0].text}`);
+    assert.equal(copied, end.shared[0].text);
 
     const popup = gp.context.waitForEvent('page', { timeout: 5000 });
     await gp.tapNamed('button_Endmenu_Good');

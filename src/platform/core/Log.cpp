@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -20,6 +21,9 @@ struct LogState {
   long fileBytes = 0;
   bool echo = true;
   std::deque<std::string> recent;
+  // LogFrequent: when its last line reached the file, and the latest one held back since.
+  std::chrono::steady_clock::time_point frequentWritten{};
+  std::string frequentHeld;
 };
 
 LogState& State() {
@@ -60,30 +64,58 @@ void RotateIfFull(LogState& s) {
   if (!s.file) LogAboutTheLog(s, "log: cannot open " + s.path + " (" + reason + "), no log file this run");
 }
 
-}  // namespace
+void WriteToFile(LogState& s, std::string_view line) {
+  if (!s.file) return;
+  std::fwrite(line.data(), 1, line.size(), s.file);
+  std::fputc('\n', s.file);
+  std::fflush(s.file);
+  s.fileBytes += static_cast<long>(line.size()) + 1;
+  RotateIfFull(s);
+}
 
-void Log(std::string_view line) {
-  LogState& s = State();
-  std::lock_guard lock(s.mutex);
+void EchoAndKeep(LogState& s, std::string_view line) {
   if (s.echo) {
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fputc('\n', stderr);
-  }
-  if (s.file) {
-    std::fwrite(line.data(), 1, line.size(), s.file);
-    std::fputc('\n', s.file);
-    std::fflush(s.file);
-    s.fileBytes += static_cast<long>(line.size()) + 1;
-    RotateIfFull(s);
   }
   // Bounded, so a run that never asks for `state` does not grow without limit.
   if (s.recent.size() >= 10000) s.recent.pop_front();
   s.recent.emplace_back(line);
 }
 
+void WriteHeldFrequentLine(LogState& s) {
+  if (s.frequentHeld.empty()) return;
+  WriteToFile(s, s.frequentHeld);
+  s.frequentHeld.clear();
+}
+
+}  // namespace
+
+void Log(std::string_view line) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  EchoAndKeep(s, line);
+  WriteToFile(s, line);
+}
+
+void LogFrequent(std::string_view line) {
+  LogState& s = State();
+  std::lock_guard lock(s.mutex);
+  EchoAndKeep(s, line);
+  auto now = std::chrono::steady_clock::now();
+  if (now - s.frequentWritten < std::chrono::milliseconds(LogSink::kFrequentFileIntervalMs)) {
+    s.frequentHeld.assign(line);
+    return;
+  }
+  s.frequentHeld.clear();
+  s.frequentWritten = now;
+  WriteToFile(s, line);
+}
+
 void LogSink::OpenFile(const std::string& folder) {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  WriteHeldFrequentLine(s);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
   if (folder.empty()) return;
@@ -101,6 +133,7 @@ void LogSink::OpenFile(const std::string& folder) {
 void LogSink::CloseFile() {
   LogState& s = State();
   std::lock_guard lock(s.mutex);
+  WriteHeldFrequentLine(s);
   if (s.file) std::fclose(s.file);
   s.file = nullptr;
 }

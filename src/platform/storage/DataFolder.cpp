@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -32,12 +34,15 @@ struct FolderState {
   // here are still read from disk once a folder is set, so a read-only folder keeps its old
   // values; with no folder set the disk is never touched.
   std::map<std::string, std::optional<std::string>> overlay;
+  // Files that exist but could not be read; never written on disk this run (their writes and
+  // removals go to `overlay`). A file whose last write failed is in `overlay` too, so the run
+  // reads back what it saved rather than the older file, and the next write tries the disk again.
+  std::set<std::string> held;
   std::function<void(const std::string&)> changeListener;
-  // The descriptor that holds the folder's lock; -1 when none is held.
+  // The descriptor of the folder itself, whose flock is the lock; -1 when none is held.
   int lockFd = -1;
 };
 
-constexpr const char* kLockName = ".orblify-lock";
 constexpr const char* kProbeName = ".orblify-write-test";
 
 FolderState& State() {
@@ -75,58 +80,57 @@ void ReleaseLock(FolderState& s) {
   s.lockFd = -1;
 }
 
-// After a rename the folder entry itself must reach the disk for the new file to survive a
-// power cut; a failure here only weakens that guarantee, so it is not reported.
-void SyncFolderOf(const std::string& path) {
-  fs::path folder = fs::path(path).parent_path();
-  int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+// What a read from the disk found: the bytes, or nothing with `unreadable` telling a file that
+// is there but cannot be opened or read (empty for a missing file or one that is not a regular
+// file, which a write may replace).
+struct DiskRead {
+  std::optional<std::string> bytes;
+  std::string unreadable;
+};
 
-// Writes and syncs `bytes` into a file that must not exist yet (so nothing already there, a
-// pipe included, is ever opened); returns an empty text or the reason of the failure.
-std::string WriteNewFile(const std::string& path, std::string_view bytes) {
-  std::string reason;
-  int fd = OpenRegularFile(path, O_WRONLY | O_CREAT | O_EXCL, 0644, &reason);
-  if (fd < 0) return reason;
-  int err = 0;
-  for (size_t done = 0; done < bytes.size() && !err;) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0)
-      done += static_cast<size_t>(n);
-    else if (n < 0 && errno != EINTR)
-      err = errno;
-    else if (n == 0)
-      err = EIO;
+DiskRead ReadFromDisk(const std::string& path, size_t maxBytes) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return {};
+    return {std::nullopt, ErrnoText(errno)};
   }
-  if (!err && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && !err) err = errno;
-  return err ? ErrnoText(err) : std::string();
-}
-
-std::optional<std::string> ReadFromDisk(const std::string& path, size_t maxBytes) {
-  int fd = OpenRegularFile(path, O_RDONLY, 0, nullptr);
-  if (fd < 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) return {};
+  std::string reason;
+  int fd = OpenRegularFile(path, O_RDONLY, 0, &reason);
+  if (fd < 0) return {std::nullopt, reason};
   const size_t limit = maxBytes == SIZE_MAX ? SIZE_MAX : maxBytes + 1;
   std::string out;
   char buffer[16384];
-  bool failed = false;
-  while (out.size() < limit) {
+  while (out.size() < limit && reason.empty()) {
     ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - out.size()));
-    if (n > 0) {
+    if (n > 0)
       out.append(buffer, static_cast<size_t>(n));
-    } else if (n == 0) {
+    else if (n == 0)
       break;
-    } else if (errno != EINTR) {
-      failed = true;
-      break;
-    }
+    else if (errno != EINTR)
+      reason = ErrnoText(errno);
   }
   ::close(fd);
-  if (failed) return std::nullopt;
-  return out;
+  if (!reason.empty()) return {std::nullopt, reason};
+  return {std::move(out), {}};
+}
+
+// A regular file at `path` that this process cannot open for reading: the reason, else empty.
+std::string UnreadableReason(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+  std::string reason;
+  int fd = OpenRegularFile(path, O_RDONLY, 0, &reason);
+  if (fd >= 0) ::close(fd);
+  return reason;
+}
+
+// The first sign that `path` holds a file this run cannot read: it is never written over in
+// this run (it may be the player's record, left by a run under another user), and what the run
+// stores under that name stays in memory.
+void HoldUnreadable(FolderState& s, const std::string& path, const std::string& reason) {
+  if (!s.held.insert(path).second) return;
+  Log("storage: cannot read " + path + " (" + reason + "); it is left as it is and this run keeps its data in memory");
 }
 
 // Copied under the lock and called outside it, so a listener may use DataFolder itself.
@@ -156,6 +160,7 @@ void DataFolder::SetPath(std::string path) {
   s.path = std::move(path);
   s.inMemory = s.path.empty();
   s.overlay.clear();
+  s.held.clear();
 }
 
 const std::string& DataFolder::Path() {
@@ -202,9 +207,11 @@ DataFolder::Lock DataFolder::LockForProcess() {
   std::lock_guard lock(s.mutex);
   if (s.inMemory) return Lock::NotLocked;
   if (s.lockFd >= 0) return Lock::Held;
-  const std::string path = s.path + "/" + kLockName;
-  std::string reason;
-  int fd = OpenRegularFile(path, O_RDWR | O_CREAT, 0644, &reason);
+  // The folder itself is locked, not a file in it: a lock file can be deleted from under a
+  // running copy, and a second copy would then lock a new file of the same name. A folder that
+  // holds the game's files cannot be removed while they are there.
+  int fd = ::open(s.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string reason = fd < 0 ? ErrnoText(errno) : std::string();
   if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
@@ -213,7 +220,7 @@ DataFolder::Lock DataFolder::LockForProcess() {
     reason = ErrnoText(err);
   }
   if (fd < 0) {
-    Log("storage: cannot lock " + path + " (" + reason + "), another copy of the game could overwrite this one's files");
+    Log("storage: cannot lock " + s.path + " (" + reason + "), another copy of the game could overwrite this one's files");
     return Lock::NotLocked;
   }
   s.lockFd = fd;
@@ -244,36 +251,45 @@ std::optional<std::string> DataFolder::ReadAll(const std::string& path, size_t m
   FolderState& s = State();
   {
     std::lock_guard lock(s.mutex);
-    if (s.inMemory) {
-      auto it = s.overlay.find(path);
-      if (it != s.overlay.end()) {
-        if (!it->second || it->second->size() <= maxBytes) return it->second;
-        return it->second->substr(0, maxBytes + 1);
-      }
-      if (s.path.empty()) return std::nullopt;
+    auto it = s.overlay.find(path);
+    if (it != s.overlay.end()) {
+      if (!it->second || it->second->size() <= maxBytes) return it->second;
+      return it->second->substr(0, maxBytes + 1);
     }
+    if (s.path.empty() || s.held.count(path)) return std::nullopt;
   }
-  return ReadFromDisk(path, maxBytes);
+  DiskRead read = ReadFromDisk(path, maxBytes);
+  if (!read.unreadable.empty()) {
+    std::lock_guard lock(s.mutex);
+    HoldUnreadable(s, path, read.unreadable);
+  }
+  return std::move(read.bytes);
 }
 
 bool DataFolder::WriteAtomic(const std::string& path, std::string_view bytes) {
   FolderState& s = State();
   {
     std::lock_guard lock(s.mutex);
-    if (s.inMemory) {
+    if (!s.inMemory && !s.held.count(path)) {
+      if (std::string reason = UnreadableReason(path); !reason.empty()) HoldUnreadable(s, path, reason);
+    }
+    if (s.inMemory || s.held.count(path)) {
       s.overlay[path] = std::string(bytes);
       return true;
     }
   }
-  std::string temp = TempPathFor(path);
-  std::string reason = WriteNewFile(temp, bytes);
-  if (reason.empty() && std::rename(temp.c_str(), path.c_str()) != 0) reason = ErrnoText(errno ? errno : EIO);
+  std::string reason = ReplaceFileWhole(path, bytes, TempPathFor(path));
+  {
+    std::lock_guard lock(s.mutex);
+    if (reason.empty())
+      s.overlay.erase(path);
+    else
+      s.overlay[path] = std::string(bytes);
+  }
   if (!reason.empty()) {
-    std::remove(temp.c_str());
     Log("storage: could not write " + path + " (" + reason + ")");
     return false;
   }
-  SyncFolderOf(path);
   NotifyChanged(path);
   return true;
 }
@@ -282,11 +298,9 @@ bool DataFolder::Exists(const std::string& path) {
   FolderState& s = State();
   {
     std::lock_guard lock(s.mutex);
-    if (s.inMemory) {
-      auto it = s.overlay.find(path);
-      if (it != s.overlay.end()) return it->second.has_value();
-      if (s.path.empty()) return false;
-    }
+    auto it = s.overlay.find(path);
+    if (it != s.overlay.end()) return it->second.has_value();
+    if (s.path.empty()) return false;
   }
   std::error_code ec;
   return fs::is_regular_file(path, ec);
@@ -294,18 +308,23 @@ bool DataFolder::Exists(const std::string& path) {
 
 bool DataFolder::Delete(const std::string& path) {
   FolderState& s = State();
+  bool unsaved = false;
   {
     std::lock_guard lock(s.mutex);
-    if (s.inMemory) {
+    if (s.inMemory || s.held.count(path)) {
       auto it = s.overlay.find(path);
       std::error_code ec;
       bool existed = it != s.overlay.end() ? it->second.has_value() : !s.path.empty() && fs::is_regular_file(path, ec);
       s.overlay[path] = std::nullopt;
       return existed;
     }
+    // A save that never reached the disk existed for this run all the same.
+    auto it = s.overlay.find(path);
+    unsaved = it != s.overlay.end() && it->second;
+    if (it != s.overlay.end()) s.overlay.erase(it);
   }
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
+  if (!fs::is_regular_file(path, ec)) return unsaved;
   if (!fs::remove(path, ec)) return false;
   NotifyChanged(path);
   return true;

@@ -28,11 +28,11 @@ class DataFolder {
 
   /// What LockForProcess found.
   enum class Lock { Held, HeldByAnother, NotLocked };
-  /// Takes an advisory lock on the file ".orblify-lock" in the folder, held until the process
-  /// ends (or the path changes), so that a second copy of the game on the same folder can tell
-  /// and refuse to start. HeldByAnother when another process holds it. NotLocked in memory mode
-  /// (nothing is written, so nothing to guard) and, after one log line, when the lock file is
-  /// not a regular file or the system cannot lock; the run then goes on unguarded.
+  /// Takes an advisory lock (flock) on the folder itself, held until the process ends (or the
+  /// path changes), so that a second copy of the game on the same folder can tell and refuse to
+  /// start; no lock file, which could be deleted from under a running copy. HeldByAnother when
+  /// another process holds it. NotLocked in memory mode (nothing is written, so nothing to
+  /// guard) and, after one log line, when the system cannot lock; the run then goes on unguarded.
   static Lock LockForProcess();
   /// Removes the temporary files a killed run left in the folder ("NAME.tmp.PID.N", regular
   /// files only) and returns how many. Call it only while holding the lock, so that no live
@@ -43,13 +43,18 @@ class DataFolder {
   /// regular file (a pipe is never opened for reading) or cannot be read. Reads at most
   /// `maxBytes` + 1 bytes, so a caller with a size cap sees that a file is over it without
   /// holding all of it. In memory mode files of this run come from memory, others from the
-  /// disk (none at all while no folder is set).
+  /// disk (none at all while no folder is set). A file whose last write failed reads as what
+  /// was written. A regular file that exists but cannot be opened or read (another user's,
+  /// mode 0600) is logged once, naming it and the reason, and is held: this run never writes
+  /// it on disk, and keeps what it stores under that name in memory.
   static std::optional<std::string> ReadAll(const std::string& path, std::size_t maxBytes = SIZE_MAX);
-  /// Replaces the file with `bytes` through a new temporary file in the same folder (write,
-  /// flush, fsync, rename), so a reader sees the old or the new content, never a mix. Returns
-  /// false and logs one line on failure, leaving the old file as it was. In memory mode the
-  /// bytes are kept for this run and the call returns true. Every file the game stores goes
-  /// through here.
+  /// Replaces the file with `bytes` through ReplaceFileWhole (a new temporary file in the same
+  /// folder: write, flush, fsync, rename), so a reader sees the old or the new content, never a
+  /// mix. Returns false and logs one line on failure, leaving the old file as it was; the bytes
+  /// are then kept for this run's reads, and the next write tries the disk again. In memory
+  /// mode, and for a held file (see ReadAll; an existing file that cannot be opened for
+  /// reading is held here too), the bytes are kept for this run and the call returns true.
+  /// Every file the game stores goes through here.
   static bool WriteAtomic(const std::string& path, std::string_view bytes);
   /// True when a regular file exists at `path`.
   static bool Exists(const std::string& path);

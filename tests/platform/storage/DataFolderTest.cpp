@@ -72,9 +72,71 @@ TEST_F(DataFolderTest, FailedWriteKeepsTheOldContent) {
   std::signal(SIGXFSZ, oldHandler);
 
   EXPECT_FALSE(ok);
-  EXPECT_EQ(DataFolder::ReadAll(file), "{\"BestScore\":500}");
+  EXPECT_EQ(ReadDisk(file), "{\"BestScore\":500}");
   EXPECT_EQ(Entries(folder), (std::vector<std::string>{"JsonData.text"}));
   EXPECT_EQ(LogLinesStartingWith("storage: could not write").size(), 1u);
+  // The run reads back what it saved, not the older file (a best score must not fall back to
+  // it at the next death); the next write tries the disk again.
+  EXPECT_EQ(DataFolder::ReadAll(file), std::string(100000, 'x'));
+  ASSERT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":600}"));
+  EXPECT_EQ(ReadDisk(file), "{\"BestScore\":600}");
+  EXPECT_EQ(DataFolder::ReadAll(file), "{\"BestScore\":600}");
+}
+
+// A full disk already at the folder's test: the probe it created is removed again, so no
+// empty leftover is left at each launch.
+TEST_F(DataFolderTest, AFailedFolderTestLeavesNoProbeBehind) {
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit none = old;
+  none.rlim_cur = 1;  // the probe writes two bytes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
+  DataFolder::SetPath(folder);
+  bool writable = DataFolder::EnsureWritable();
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(writable);
+  EXPECT_TRUE(Entries(folder).empty());
+}
+
+// A file that is there but cannot be read (another user's, mode 0600, after one run with sudo)
+// is not a missing one: one line names it and the reason, and the run never writes over it,
+// keeping its own saves in memory. No open is allowed here (no descriptor is free), which
+// fails the same way for root, whom permissions do not stop.
+TEST_F(DataFolderTest, AFileThatCannotBeReadIsLoggedOnceAndNeverWrittenOver) {
+  const std::string file = folder + "/JsonData.text";
+  WriteDisk(file, "{\"BestScore\":2804}");
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old), 0);
+  int lowest = ::dup(0);
+  ASSERT_GE(lowest, 0);
+  ::close(lowest);
+  rlimit full = old;
+  full.rlim_cur = static_cast<rlim_t>(lowest);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &full), 0);
+  auto first = DataFolder::ReadAll(file);
+  setrlimit(RLIMIT_NOFILE, &old);
+
+  EXPECT_EQ(first, std::nullopt);
+  auto lines = LogLinesStartingWith("storage:");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Too many open files"), std::string::npos) << lines[0];
+  EXPECT_TRUE(DataFolder::Exists(file)) << "it is there, so not the missing-file case";
+
+  EXPECT_EQ(DataFolder::ReadAll(file), std::nullopt) << "not read again this run";
+  EXPECT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":2266}"));
+  EXPECT_EQ(DataFolder::ReadAll(file), "{\"BestScore\":2266}");
+  EXPECT_EQ(ReadDisk(file), "{\"BestScore\":2804}");
+  EXPECT_TRUE(DataFolder::Delete(file));
+  EXPECT_FALSE(DataFolder::Exists(file));
+  EXPECT_EQ(ReadDisk(file), "{\"BestScore\":2804}");
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"JsonData.text"}));
+  EXPECT_TRUE(LogLinesStartingWith("storage:").empty()) << "logged once";
+
+  DataFolder::SetPath(folder);  // a relaunch reads it again
+  EXPECT_EQ(DataFolder::ReadAll(file), "{\"BestScore\":2804}");
 }
 
 TEST_F(DataFolderTest, FailedRenameOntoAFolderReportsAndCleansUp) {
@@ -145,10 +207,7 @@ TEST_F(DataFolderTest, PipesAreNeverOpened) {
   EXPECT_EQ(DataFolder::ReadAll(file), std::nullopt);
   EXPECT_FALSE(DataFolder::Exists(file));
   EXPECT_TRUE(DataFolder::EnsureWritable());
-  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::NotLocked);
-  auto lines = LogLinesStartingWith("storage: cannot lock");
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("not a regular file"), std::string::npos) << lines[0];
+  EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::Held) << "the folder is locked, not a file in it";
 
   ASSERT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":3}"));
   EXPECT_TRUE(std::filesystem::is_regular_file(file));
@@ -156,10 +215,10 @@ TEST_F(DataFolderTest, PipesAreNeverOpened) {
   EXPECT_TRUE(LogLinesStartingWith("storage:").empty());
 }
 
-// What a second process sees: flock locks belong to an open file, so another open of the lock
-// file in this process stands in for it.
-bool SomeoneElseCanLock(const std::string& lockFile) {
-  int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// What a second process sees: flock locks belong to an open file, so another open of the
+// folder in this process stands in for it.
+bool SomeoneElseCanLock(const std::string& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return false;
   bool got = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
   ::close(fd);
@@ -167,22 +226,24 @@ bool SomeoneElseCanLock(const std::string& lockFile) {
 }
 
 TEST_F(DataFolderTest, TheLockIsHeldUntilTheFolderChanges) {
-  const std::string lockFile = folder + "/.orblify-lock";
   EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::Held);
   EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::Held) << "asking again keeps it";
-  EXPECT_FALSE(SomeoneElseCanLock(lockFile));
+  EXPECT_FALSE(SomeoneElseCanLock(folder));
+  // Nothing in the folder can be deleted to free it (a lock file could be).
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+  EXPECT_FALSE(SomeoneElseCanLock(folder));
   DataFolder::SetPath(root + "/other");
-  EXPECT_TRUE(SomeoneElseCanLock(lockFile));
+  EXPECT_TRUE(SomeoneElseCanLock(folder));
 
   // Held by another: this process is told so and holds nothing.
-  int other = ::open(lockFile.c_str(), O_RDWR | O_CLOEXEC);
+  int other = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(other, 0);
   ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
   DataFolder::SetPath(folder);
   ASSERT_TRUE(DataFolder::EnsureWritable());
   EXPECT_EQ(DataFolder::LockForProcess(), DataFolder::Lock::HeldByAnother);
   ::close(other);
-  EXPECT_TRUE(SomeoneElseCanLock(lockFile));
+  EXPECT_TRUE(SomeoneElseCanLock(folder));
   EXPECT_TRUE(LogLinesStartingWith("storage:").empty());
 
   DataFolder::SetPath(root + "/blocked/data");  // in memory: nothing to guard

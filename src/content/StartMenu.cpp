@@ -14,6 +14,7 @@
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/render/SphereModel.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -69,6 +70,26 @@ const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
                            .scrim = theme::kScrim,
                            .card = theme::kCard,
                            .cardEdge = theme::kCardEdge};
+
+// Keeps the sprite on its object as wide as the main camera's view, a little more, whenever
+// the window changes.
+class WidthOfTheView : public Behaviour {
+ public:
+  void Awake() override { Fit(); }
+  void Update() override { Fit(); }
+
+ private:
+  void Fit() {
+    Engine& engine = gameObject().engine();
+    auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+    if (!sprite || (engine.screenWidth() == width_ && engine.screenHeight() == height_)) return;
+    width_ = engine.screenWidth();
+    height_ = engine.screenHeight();
+    const float aspect = static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+    sprite->size.x = 2 * kCameraSize * std::min(aspect, kWidestAspect) + 1;
+  }
+  int width_ = 0, height_ = 0;
+};
 
 // ---------------------------------------------------------------- widget builders
 
@@ -259,8 +280,9 @@ Prompt BuildPrompt(Engine& engine, Transform& canvas, const PromptDef& def) {
 
 void BuildStartMenu(Engine& engine) {
   MakeMainCamera(engine, kCameraSize, Color::FromHex("#23284A"));
-  // Wide enough for the widest window.
-  MakeBackdrop(engine, {kCameraSize * 2 * kWidestAspect, kCameraSize * 2});
+  // As wide as the window's view, whatever its shape (a wider quad than the view costs a
+  // software renderer the pixels it clips).
+  MakeBackdrop(engine, {kCameraSize * 2, kCameraSize * 2}).AddComponent<WidthOfTheView>();
   GameObject& fruits = MakeFruits(engine);
 
   GameObject& canvasObject = engine.CreateObject("MenuCanvas");

@@ -73,22 +73,15 @@ const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
 
 // Keeps the sprite on its object as wide as the main camera's view, a little more, whenever
 // the window changes.
-class WidthOfTheView : public Behaviour {
- public:
-  void Awake() override { Fit(); }
-  void Update() override { Fit(); }
-
- private:
-  void Fit() {
-    Engine& engine = gameObject().engine();
+class WidthOfTheView : public FitsTheWindow {
+ protected:
+  bool Fit(int width, int height) override {
     auto* sprite = gameObject().GetComponent<SpriteRenderer>();
-    if (!sprite || (engine.screenWidth() == width_ && engine.screenHeight() == height_)) return;
-    width_ = engine.screenWidth();
-    height_ = engine.screenHeight();
-    const float aspect = static_cast<float>(std::max(width_, 1)) / static_cast<float>(std::max(height_, 1));
+    if (!sprite) return false;
+    const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
     sprite->size.x = 2 * kCameraSize * std::min(aspect, kWidestAspect) + 1;
+    return true;
   }
-  int width_ = 0, height_ = 0;
 };
 
 // ---------------------------------------------------------------- widget builders

@@ -275,6 +275,7 @@ describe('records the browser damaged or could not keep', () => {
       assert.match(failures[0], /QuotaExceededError/);
       const record = await gp.eval('window.orbPage.storage');
       assert.equal(typeof record.persisted, 'boolean', 'persistent storage was asked for once the player played');
+      assert.match(record.lastError, /^QuotaExceededError/);
       console.log(`records: full quota: end card best ${game.best}, persistence granted: ${record.persisted}`);
 
       await gp.reload();

@@ -48,7 +48,9 @@ var orbBrowserStorage = {
     var locks = navigator['locks'];
     var record = orbBrowserStorage.record();
     if (!locks || typeof locks['request'] !== 'function') {
-      owned('this browser cannot tell other tabs of the page apart, which may overwrite its records');
+      // Web Locks need a secure address (https or localhost): on plain http another tab of the
+      // page could still overwrite what this one stored.
+      owned('no Web Locks here (a plain-http address or an old browser), so another tab of the page could overwrite these records');
       return;
     }
     var name = 'orblify-data:' + folder;

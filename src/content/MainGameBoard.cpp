@@ -58,9 +58,7 @@ PrefabRef MakeItemBody2D(int level, const PrefabRef& burst) {
   float r = ItemRadius(level);
   p->build = [r, level, burst](GameObject& root) {
     root.SetTag("ITEM");
-    auto& body = root.AddComponent<Rigidbody2D>();
-    body.SetBodyType(Rigidbody2D::BodyType::Kinematic);
-    body.SetMass(1);
+    root.AddComponent<Rigidbody2D>({.type = Rigidbody2D::BodyType::Kinematic, .mass = 1});
     root.AddComponent<CircleCollider2D>(r);
     auto& sprite = root.AddComponent<SpriteRenderer>();
     float size = Skins::SpriteWorldSize(r);
@@ -86,9 +84,7 @@ PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, Skins::Paint w
     auto& sphere = model.AddComponent<SphereModel>();
     sphere.radius = r;
     sphere.texture = texture;
-    auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(1);
-    body.SetFreezePositionZ(true);
+    root.AddComponent<Rigidbody>({.mass = 1, .freezePositionZ = true});
     auto& collider = root.AddComponent<SphereCollider>(r);
     auto& ball = root.AddComponent<BallItem>();
     ball.score = ItemScore(level);

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/GlesPath.h"
 #include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
 
@@ -86,8 +87,15 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   if (!d->renderer_) return fail("cannot draw into the window: " + SdlError());
   RegisterRenderer(d->renderer_);
   d->driver_ = DriverName(d->renderer_);
+  // ORBLIFY_SDL_DRAW=1 keeps every draw in SDL's renderer (to compare the two).
+  const char* sdlOnly = SDL_getenv("ORBLIFY_SDL_DRAW");
+  if (d->driver_ == "opengles2" && !(sdlOnly && *sdlOnly == '1')) {
+    d->gles_ = render_internal::GlesPath::Make(d->renderer_);
+    render_internal::RegisterGlesPath(d->renderer_, d->gles_.get());
+  }
   d->RefreshWindowTarget();
-  Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_);
+  Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_ +
+      (d->gles_ ? " with the layers' own GL path" : ""));
   return d;
 }
 
@@ -129,6 +137,8 @@ void Display::ReleaseRenderer() {
   if (capture_) SDL_DestroyTexture(capture_);
   capture_ = nullptr;
   if (renderer_) {
+    render_internal::UnregisterGlesPath(renderer_);
+    gles_.reset();  // its GL objects go while the renderer's context lives
     UnregisterRenderer(renderer_);
     SDL_DestroyRenderer(renderer_);
   }

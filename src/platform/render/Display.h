@@ -13,6 +13,9 @@ struct SDL_Texture;
 namespace orb {
 
 class Engine;
+namespace render_internal {
+class GlesPath;
+}
 
 /// Where frames go: a window on the screen, or an offscreen surface for headless runs. Both draw
 /// with the same layers; the app paces the frames.
@@ -63,6 +66,8 @@ class Display {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   /// The render driver's name ("software", "opengles2", ...).
   const std::string& driverName() const { return driver_; }
+  /// Whether the layers draw into the window through their own GL path (SDL's GLES2 renderer).
+  bool hasOwnGlPath() const { return gles_ != nullptr; }
 
  private:
   Display() = default;
@@ -75,6 +80,8 @@ class Display {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // The layers' own GL drawing into the window, when the renderer is SDL's GLES2 one.
+  std::unique_ptr<render_internal::GlesPath> gles_;
   SDL_Surface* surface_ = nullptr;
   // Window read-backs: the last frame drawn again on demand, since the back buffer is undefined
   // after presenting; drawing every frame into a texture and copying it out cost more.

@@ -165,6 +165,8 @@ describe('two tabs of the page on one browser profile', () => {
 
 /** Writes entries into the page's storage before the game first loads it, as IDBFS laid it out. */
 async function storeEntries(gp, entries) {
+  // Any page of the origin reaches its storage; that one has no icon, which the browser asks for.
+  await gp.context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
   await gp.page.goto(`${served.server.url}manifest.webmanifest`);
   await gp.eval(`new Promise((resolve, reject) => {
     const open = indexedDB.open('/orblify-data', 21);
@@ -182,7 +184,6 @@ async function storeEntries(gp, entries) {
       t.onerror = () => reject(t.error);
     };
   })`);
-  gp.consoleErrors.length = 0;  // the browser's ask for a favicon of that page
 }
 
 async function storedPaths(gp) {

@@ -339,6 +339,32 @@ describe('what a phone\'s browser may offer', () => {
   });
 });
 
+describe('the phone\'s buzz', () => {
+  test('a browser that can buzz gets a short buzz on merges and a longer one at the end of the game', async () => {
+    const gp = await GamePage.open(browser, {
+      init: () => {
+        window.buzzes = [];
+        navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+        // Touches sent through the test's protocol do not count as the player's activation.
+        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: true } });
+      },
+    });
+    try {
+      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await fillToTheTop(gp);
+      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+      await sleep(300);
+      const buzzes = await gp.eval('window.buzzes');
+      assert.equal(buzzes.filter((ms) => ms === 250).length, 1, JSON.stringify(buzzes));
+      assert.ok(buzzes.every((ms) => ms === 12 || ms === 250), JSON.stringify(buzzes));
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
 describe('what the browser may refuse', () => {
   test('storage refused: the game plays with its data in memory and says so once', async () => {
     const gp = await GamePage.open(browser, {

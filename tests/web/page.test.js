@@ -6,7 +6,8 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop } = require('./lib');
+const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  toTheEndScreen } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const shotsDir = path.resolve(repo, process.env.SHOTS_DIR || 'tests/web/shots');
@@ -322,14 +323,7 @@ describe('what a phone\'s browser may offer', () => {
       },
     });
     try {
-      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
-      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
-      await fillToTheTop(gp);
-      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
-      await sleep(500);
-      await gp.tapNamed('no_Thanks_Text');
-      await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
-      await sleep(800);
+      await toTheEndScreen(gp, `${server.url}?scene=MainGame&mode=3d`);
       await gp.tapNamed('button_Endmenu_Share');
       const state = await gp.waitForState((s) => s.shared.length > 0, { timeout: 5000, what: 'the share' });
       const sheet = await gp.eval('window.sharedByPage');

@@ -103,6 +103,10 @@ int RunMainLoop(const AppOptions& options, std::optional<ScriptRunner> runner) {
   // waits for it, so the best score and preferences are there from the first frame.
   if (loop.options.dataDir.empty()) loop.options.dataDir = kBrowserDataFolder;
   loop.runner = std::move(runner);
+  // Another tab of the page took the data over: what this one would write is no longer kept.
+  SetBrowserStorageMovedListener([] {
+    if (Loop().host) Finish();
+  });
   StartBrowserStorage(StartGame, nullptr);
   return 0;
 }

@@ -1,5 +1,5 @@
 // Hooks for the page's tests and benchmarks: where a named widget is on the canvas (the tests
-// tap it as a finger would), and a full box like the native play-screen benchmark's, so the
+// tap it as a finger would), the toast on screen, and a full box like the native play-screen benchmark's, so the
 // browser's frame cost is measured on the same board.
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/os/Toast.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/ui/UiSystem.h"
@@ -22,6 +23,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orb_ui_center(const char* name) {
   if (Engine::HasCurrent() && name)
     if (auto at = Engine::Current().System<UiSystem>().CenterOf(name))
       text = "[" + std::to_string(at->x) + "," + std::to_string(at->y) + "]";
+  return text.c_str();
+}
+
+/// The toast on screen now; empty when none shows. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* orb_toast() {
+  static std::string text;
+  text = orb::Toast::Current().value_or("");
   return text.c_str();
 }
 

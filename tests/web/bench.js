@@ -1,12 +1,18 @@
 // The page's budgets, measured in headless Chromium from the local server:
 //   first drawn start-menu frame after navigation (cold: a fresh profile; warm: a reload with
 //   the service worker), the wasm side of a frame and the frame rate in the play scene with 60
-//   orbs in 3D at 540x960, the same during autoplay, and the wasm heap over autoplay games.
+//   orbs in 3D at 540x960, the same during autoplay, and the wasm heap over autoplay games;
+//   `phone`: the 3D play scene with 61 orbs (60 filled in beside the waiting one) at phone sizes
+//   under CPU throttling (the stand-in for a slower phone), with the sound's callbacks and the
+//   draw calls per frame, and what a frame costs when nothing moves (pause menu, end screen,
+//   start menu at rest), each against its budget.
 //   node bench.js [--page DIR] [--runs N] [--seconds S] [--games N] [--speed N] [--only NAME,...]
+//   node bench.js --only phone   (the phone figures alone, about two minutes)
 // Prints one line per figure and a JSON summary as its last line.
 'use strict';
 const path = require('path');
 const { repo, startServer, launchBrowser, GamePage, waitingItem } = require('./lib');
+const phone = require('./bench-phone');
 
 function option(name, fallback) {
   const i = process.argv.indexOf(`--${name}`);
@@ -17,7 +23,7 @@ const runs = Number(option('runs', 7));
 const seconds = Number(option('seconds', 10));
 const games = Number(option('games', 20));
 const speed = option('speed', '20');  // the heap's bot games: N steps per shown frame
-const only = option('only', 'first-frame,play60,autoplay,heap').split(',');
+const only = option('only', 'first-frame,play60,autoplay,heap,phone').split(',');
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (values) => {
@@ -159,6 +165,7 @@ async function heap(browser, server) {
     if (only.includes('play60')) await play60(browser, server);
     if (only.includes('autoplay')) await autoplay(browser, server);
     if (only.includes('heap')) await heap(browser, server);
+    if (only.includes('phone')) summary.phone = await phone.run(browser, server, { seconds });
   } finally {
     await browser.close();
     server.stop();

@@ -260,4 +260,89 @@ async function dropUntil(gp, done, { xs, timeout, pointer = 'touch' }) {
   }
 }
 
-module.exports = { repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil };
+/** An expression for a file of the data folder as the browser's storage holds it, or null. */
+function storedFileExpression(name) {
+  return `new Promise((resolve) => {
+    const open = indexedDB.open('/orblify-data');
+    open.onerror = () => resolve(null);
+    open.onsuccess = () => {
+      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/${name}');
+      get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
+      get.onerror = () => resolve(null);
+      open.result.close();
+    };
+  })`;
+}
+
+/**
+ * Ends the game soon after it scored: a game played to its end by hand takes minutes, so the
+ * box is filled to above the line with orbs that never merge, and the game sees them.
+ */
+async function fillToTheTop(gp) {
+  await gp.waitForState((s) => s.gameState === 'PLAY' && waitingItem(s), { what: 'an orb waiting' });
+  if (!(await gp.fillBox(60, { settled: true }) > 60)) throw new Error('the box did not fill');
+  return gp.waitForState((s) => s.gameState === 'DEAD', { timeout: 30000, what: 'the game to end' });
+}
+
+/**
+ * Opens `address` (a page that starts in the 3D play scene) and plays straight to the end
+ * screen: a full box, no revive.
+ */
+async function toTheEndScreen(gp, address) {
+  await gp.page.goto(address);
+  await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+  await fillToTheTop(gp);
+  await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+  await new Promise((r) => setTimeout(r, 500));  // the offer's buttons settle
+  await gp.tapNamed('no_Thanks_Text');
+  await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
+  await new Promise((r) => setTimeout(r, 800));  // let the end screen finish appearing
+}
+
+/** Waits until the start menu takes a tap on PLAY; returns that state. */
+async function startMenuReady(gp) {
+  return gp.waitForState((s) => s.scene === 'StartMenu' && s.ui.button_Start?.interactable, { what: 'the start menu' });
+}
+
+/**
+ * The local page server and headless Chromium for one test file, started before its tests and
+ * stopped after them; the returned object holds {server, browser} meanwhile.
+ */
+function serveThePage(pageDir, { before, after }) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer(pageDir);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) shared.server.stop();
+  });
+  return shared;
+}
+
+/** Another tab of the same browser profile as `gp` (they share its storage), not yet loaded. */
+async function openTabBeside(gp) {
+  const page = await gp.context.newPage();
+  const cdp = await gp.context.newCDPSession(page);
+  const tab = new GamePage(gp.context, page, cdp);
+  tab.close = () => page.close();
+  return tab;
+}
+
+/**
+ * Headless tabs are never hidden: the page is told it is (or is no longer), as a phone's
+ * browser tells a tab that went to the background.
+ */
+async function setHidden(gp, hidden) {
+  await gp.eval(`(() => {
+    for (const [name, value] of [['hidden', ${hidden}], ['visibilityState', ${hidden ? "'hidden'" : "'visible'"}]])
+      Object.defineProperty(document, name, { configurable: true, get: () => value });
+    document.dispatchEvent(new Event('visibilitychange'));
+  })()`);
+}
+
+module.exports = {
+  repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  toTheEndScreen, startMenuReady, serveThePage, openTabBeside, setHidden,
+};

@@ -6,7 +6,8 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil } = require('./lib');
+const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  toTheEndScreen } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const shotsDir = path.resolve(repo, process.env.SHOTS_DIR || 'tests/web/shots');
@@ -43,20 +44,6 @@ async function canvasFacts(gp) {
   })()`);
 }
 
-/** An expression for a file of the data folder as the browser's storage holds it, or null. */
-function storedFileExpression(name) {
-  return `new Promise((resolve) => {
-    const open = indexedDB.open('/orblify-data');
-    open.onerror = () => resolve(null);
-    open.onsuccess = () => {
-      const get = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').get('/orblify-data/${name}');
-      get.onsuccess = () => resolve(get.result && get.result.contents ? new TextDecoder().decode(get.result.contents) : null);
-      get.onerror = () => resolve(null);
-      open.result.close();
-    };
-  })`;
-}
-
 /** The x of the saturated (orb) pixels' centroid in the lower part of the screen. */
 function orbCentroid(image) {
   const { width, height, data } = image;
@@ -71,16 +58,6 @@ function orbCentroid(image) {
     }
   }
   return { x: count ? sum / count / width : null, count };
-}
-
-/**
- * Ends the game soon after it scored: a game played to its end by hand takes minutes, so the
- * box is filled to above the line with orbs that never merge, and the game sees them.
- */
-async function fillToTheTop(gp) {
-  await gp.waitForState((s) => s.gameState === 'PLAY' && waitingItem(s), { what: 'an orb waiting' });
-  assert.ok(await gp.fillBox(60, { settled: true }) > 60);
-  return gp.waitForState((s) => s.gameState === 'DEAD', { timeout: 30000, what: 'the game to end' });
 }
 
 async function tapNamedWith(gp, name, pointer) {
@@ -240,7 +217,7 @@ describe('the page on a phone (390x844, touch)', () => {
     assert.match(end.shared[0].text, new RegExp(String(best)));
     // No share sheet in this browser: the message is on the clipboard instead.
     const copied = await gp.waitFor('navigator.clipboard.readText()', { timeout: 3000, what: 'the clipboard' });
-    assert.equal(copied, `${end.shared[0].subject}\n${end.shared[0].text}`);
+    assert.equal(copied, end.shared[0].text);
 
     const popup = gp.context.waitForEvent('page', { timeout: 5000 });
     await gp.tapNamed('button_Endmenu_Good');
@@ -346,14 +323,7 @@ describe('what a phone\'s browser may offer', () => {
       },
     });
     try {
-      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
-      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
-      await fillToTheTop(gp);
-      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
-      await sleep(500);
-      await gp.tapNamed('no_Thanks_Text');
-      await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
-      await sleep(800);
+      await toTheEndScreen(gp, `${server.url}?scene=MainGame&mode=3d`);
       await gp.tapNamed('button_Endmenu_Share');
       const state = await gp.waitForState((s) => s.shared.length > 0, { timeout: 5000, what: 'the share' });
       const sheet = await gp.eval('window.sharedByPage');
@@ -362,6 +332,32 @@ describe('what a phone\'s browser may offer', () => {
       assert.equal(sheet[0].text, state.shared[0].text);
       assert.equal(await gp.eval('window.copiedByPage === true'), false, 'nothing copied');
       assert.ok(!gp.log.some((l) => l.includes('clipboard')));
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
+describe('the phone\'s buzz', () => {
+  test('a browser that can buzz gets a short buzz on merges and a longer one at the end of the game', async () => {
+    const gp = await GamePage.open(browser, {
+      init: () => {
+        window.buzzes = [];
+        navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+        // Touches sent through the test's protocol do not count as the player's activation.
+        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: true } });
+      },
+    });
+    try {
+      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await fillToTheTop(gp);
+      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+      await sleep(300);
+      const buzzes = await gp.eval('window.buzzes');
+      assert.equal(buzzes.filter((ms) => ms === 250).length, 1, JSON.stringify(buzzes));
+      assert.ok(buzzes.every((ms) => ms === 12 || ms === 250), JSON.stringify(buzzes));
       assert.deepEqual(gp.consoleErrors, []);
     } finally {
       await gp.close();

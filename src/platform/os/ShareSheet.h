@@ -8,7 +8,9 @@ namespace orb {
 
 /// The desktop stand-in for a phone's share sheet: copies the message to the clipboard, shows
 /// "Copied to clipboard" for two seconds, logs "share: <subject> | <text>" and records it. In a
-/// browser that has a share sheet the message goes there instead of the clipboard and toast.
+/// browser that has a share sheet the message goes there instead of the clipboard and toast;
+/// in one without, the clipboard gets the text alone and the toast shows once the browser
+/// answered: "Copied to clipboard", or "Could not copy to the clipboard" when it refused.
 class ShareSheet {
  public:
   /// How long the confirmation toast stays, in seconds.

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/GlesPath.h"
 #include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
 
@@ -60,7 +61,12 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   // A phone's back key reaches the game as SDLK_AC_BACK instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display to open a window on: " + SdlError());
+#ifdef __EMSCRIPTEN__
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#else
+  // Full screen is entered once the window stands (SetFullscreen).
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   SDL_Window* window = SDL_CreateWindow("Orblify3D", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
                                         std::max(1, h), flags);
   if (!window) {
@@ -86,16 +92,52 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   if (!d->renderer_) return fail("cannot draw into the window: " + SdlError());
   RegisterRenderer(d->renderer_);
   d->driver_ = DriverName(d->renderer_);
+  // ORBLIFY_SDL_DRAW=1 keeps every draw in SDL's renderer (to compare the two).
+  const char* sdlOnly = SDL_getenv("ORBLIFY_SDL_DRAW");
+  if (d->driver_ == "opengles2" && !(sdlOnly && *sdlOnly == '1')) {
+    d->gles_ = render_internal::GlesPath::Make(d->renderer_);
+    render_internal::RegisterGlesPath(d->renderer_, d->gles_.get());
+  }
   d->RefreshWindowTarget();
-  Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_);
+#ifdef __EMSCRIPTEN__
+  d->fullscreen_ = fullscreen;
+#else
+  if (fullscreen) d->SetFullscreen(true);
+#endif
+  Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_ +
+      (d->gles_ ? " with the layers' own GL path" : ""));
   return d;
 }
 
 void Display::ToggleFullscreen() {
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  SetFullscreen(!fullscreen_);
+}
+
+void Display::SetFullscreen(bool full) {
+#ifdef __EMSCRIPTEN__
+  if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log("render: cannot switch full screen: " + SdlError());
+#else
+  if (full) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+      Log("render: cannot switch full screen: " + SdlError());
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, std::max(1, windowedW_), std::max(1, windowedH_));
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+#endif
+  fullscreen_ = full;
   RefreshWindowTarget();
 }
 
@@ -129,6 +171,8 @@ void Display::ReleaseRenderer() {
   if (capture_) SDL_DestroyTexture(capture_);
   capture_ = nullptr;
   if (renderer_) {
+    render_internal::UnregisterGlesPath(renderer_);
+    gles_.reset();  // its GL objects go while the renderer's context lives
     UnregisterRenderer(renderer_);
     SDL_DestroyRenderer(renderer_);
   }

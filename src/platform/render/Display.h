@@ -13,6 +13,9 @@ struct SDL_Texture;
 namespace orb {
 
 class Engine;
+namespace render_internal {
+class GlesPath;
+}
 
 /// Where frames go: a window on the screen, or an offscreen surface for headless runs. Both draw
 /// with the same layers; the app paces the frames.
@@ -36,7 +39,15 @@ class Display {
 
   /// Window: switches between full screen (at the desktop's resolution) and a window; the resize
   /// event that follows reaches Resize. Does nothing offscreen.
+  ///
+  /// On the desktop full screen is a borderless window over the whole display, and leaving it
+  /// gives the window back its place and size: a window manager's full-screen state would need a
+  /// window manager, and without one SDL reports the display's size while the window keeps its
+  /// own, so the frame would be laid out for a size the window never gets. Resizing the window
+  /// itself makes the system report the size it really took, whoever decides it.
   void ToggleFullscreen();
+  /// Whether the window is in full screen now (through ToggleFullscreen or at opening).
+  bool fullscreen() const { return fullscreen_; }
   /// Offscreen: a new surface of w x h. Window: after a resize event, re-reads the output size
   /// (the arguments are the window's new size in window units and are not needed).
   void Resize(int w, int h);
@@ -63,18 +74,23 @@ class Display {
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   /// The render driver's name ("software", "opengles2", ...).
   const std::string& driverName() const { return driver_; }
+  /// Whether the layers draw into the window through their own GL path (SDL's GLES2 renderer).
+  bool hasOwnGlPath() const { return gles_ != nullptr; }
 
  private:
   Display() = default;
   bool MakeOffscreen(int w, int h);
   void ReleaseRenderer();
   void RefreshWindowTarget();
+  void SetFullscreen(bool full);
   void DrawLayers(Engine& engine);
   /// Window only: draws the last frame again into the capture texture, left as the target.
   bool RedrawIntoCapture();
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // The layers' own GL drawing into the window, when the renderer is SDL's GLES2 one.
+  std::unique_ptr<render_internal::GlesPath> gles_;
   SDL_Surface* surface_ = nullptr;
   // Window read-backs: the last frame drawn again on demand, since the back buffer is undefined
   // after presenting; drawing every frame into a texture and copying it out cost more.
@@ -84,6 +100,8 @@ class Display {
   std::string driver_;
   std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
   int width_ = 0, height_ = 0;
+  bool fullscreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // the place to go back to
 };
 
 }  // namespace orb

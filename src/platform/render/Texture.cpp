@@ -13,8 +13,16 @@ namespace orb {
 using render_internal::RendererAlive;
 using render_internal::RendererId;
 
+namespace {
+std::uint64_t NextTextureId() {
+  static std::uint64_t next = 0;  // textures are made on the main thread only
+  return ++next;
+}
+}  // namespace
+
 Texture::Texture(int w, int h)
-    : width_(std::max(1, w)), height_(std::max(1, h)), pixels_(static_cast<size_t>(width_) * height_ * 4, 0) {}
+    : width_(std::max(1, w)), height_(std::max(1, h)), pixels_(static_cast<size_t>(width_) * height_ * 4, 0),
+      id_(NextTextureId()) {}
 
 Texture::~Texture() { ReleaseUpload(); }
 

@@ -39,6 +39,11 @@ class Texture {
   /// Direct access for bulk painting; call MarkChanged() afterwards so the next draw re-uploads.
   std::uint8_t* mutablePixels() { return pixels_.data(); }
   void MarkChanged() { ++version_; }
+  /// Counts the changes of the pixels, from 1.
+  std::uint64_t version() const { return version_; }
+  /// Unique in the run, never reused (an address is, once a texture is freed): what caches of
+  /// uploaded pixels key on.
+  std::uint64_t id() const { return id_; }
 
   /// Alpha blending by default; takes effect at the next draw.
   Blend blend() const { return blend_; }
@@ -58,6 +63,7 @@ class Texture {
   int width_ = 1, height_ = 1;
   std::vector<std::uint8_t> pixels_;
   std::uint64_t version_ = 1;
+  std::uint64_t id_;
   Blend blend_ = Blend::Alpha;
   bool linearFilter_ = true;
   // The cached upload: which renderer (by its registry id, since addresses get reused) and

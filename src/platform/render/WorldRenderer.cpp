@@ -67,7 +67,7 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   Rgba8 bg = Rgba8::From(camera->backgroundColor);
   SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(ctx.renderer);
-  std::string error = render_internal::DrawGeometry(ctx.renderer, BuildGeometry(*camera));
+  std::string error = render_internal::DrawGeometry(ctx, BuildGeometry(*camera), render_internal::AtlasLayer::World);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("render: the renderer refused world geometry: " + error);

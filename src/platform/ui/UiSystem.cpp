@@ -103,7 +103,7 @@ void UiSystem::Draw(RenderContext& ctx) {
   SDL_GetRenderDrawBlendMode(ctx.renderer, &previous);
   // Untextured triangles blend by the draw blend mode.
   SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
-  std::string error = render_internal::DrawGeometry(ctx.renderer, g);
+  std::string error = render_internal::DrawGeometry(ctx, g, render_internal::AtlasLayer::Overlay);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("ui: the renderer refused overlay geometry: " + error);

@@ -50,6 +50,18 @@ EM_JS(int, orb_js_watch_audio, (), {
     ctx.addEventListener('statechange', function() {
       if (record['state'] !== ctx.state) note(ctx.state, null);
     });
+    // A hidden page's sound is held, but a running context still asks for samples and gets
+    // zeros, which keeps the audio hardware (and the battery) busy: it sleeps until shown again.
+    document.addEventListener('visibilitychange', function() {
+      if (document.hidden) {
+        if (ctx.state !== 'running') return;
+        record['suspendedWhileHidden'] = true;
+        ctx.suspend().catch(function() {});
+      } else if (record['suspendedWhileHidden']) {
+        record['suspendedWhileHidden'] = false;
+        ctx.resume();
+      }
+    });
   }
   return 1;
 });

@@ -34,17 +34,43 @@ EM_JS(int, orb_js_share, (const char* subject, const char* text), {
   return 1;
 });
 
+namespace {
+void (*g_copyDone)(bool) = nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void orb_clipboard_done(int copied) {
+  if (g_copyDone) g_copyDone(copied != 0);
+}
+
+// The clipboard is missing on a plain-http address and refuses a page without focus or
+// permission; either way the answer comes later than the call.
 EM_JS(void, orb_js_copy, (const char* text), {
   var value = UTF8ToString(text);
-  var fail = function(err) { ccall('orb_log_line', null, ['string'], ['os: clipboard failed: ' + err]); };
+  var done = function(copied) { Module['_orb_clipboard_done'](copied ? 1 : 0); };
+  var fail = function(err) {
+    ccall('orb_log_line', null, ['string'], ['os: clipboard failed: ' + err]);
+    done(false);
+  };
   try {
     if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(value).then(function() {}, fail);
+      navigator.clipboard.writeText(value).then(function() { done(true); }, fail);
     } else {
-      fail('no clipboard in this browser');
+      setTimeout(function() { fail('no clipboard in this browser'); }, 0);
     }
   } catch (e) {
-    fail(e);
+    setTimeout(function() { fail(e); }, 0);
+  }
+});
+
+EM_JS(void, orb_js_vibrate, (int milliseconds), {
+  if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  // Before the first touch a browser refuses the buzz and says so in the console.
+  // (Quoted names: the page's minifier would rename them.)
+  var activation = navigator['userActivation'];
+  if (activation && !activation['hasBeenActive']) return;
+  try {
+    navigator.vibrate(milliseconds);
+  } catch (e) {
   }
 });
 
@@ -73,7 +99,12 @@ bool ShareThroughBrowser(const std::string& subject, const std::string& text) {
   return orb_js_share(subject.c_str(), text.c_str()) != 0;
 }
 
-void CopyToClipboard(const std::string& text) { orb_js_copy(text.c_str()); }
+void CopyToClipboard(const std::string& text, void (*done)(bool copied)) {
+  g_copyDone = done;
+  orb_js_copy(text.c_str());
+}
+
+void VibrateThroughBrowser(int milliseconds) { orb_js_vibrate(milliseconds); }
 
 void ShowThanksScreen() {
   FlushBrowserStorage([] { orb_js_show_thanks(); });

@@ -10,8 +10,14 @@ bool OpenUrlInNewTab(const std::string& url);
 /// false when there is none, so the caller copies and shows its toast instead.
 bool ShareThroughBrowser(const std::string& subject, const std::string& text);
 
-/// Copies `text` to the clipboard (asynchronously; a refusal is logged).
-void CopyToClipboard(const std::string& text);
+/// Copies `text` to the clipboard; the write is asynchronous, and `done` gets whether it
+/// succeeded once the browser answers (a refusal is logged too). A new copy before the answer
+/// replaces the callback of the one before.
+void CopyToClipboard(const std::string& text, void (*done)(bool copied));
+
+/// Buzzes the device for `milliseconds` where the browser offers `navigator.vibrate`; nothing
+/// where it does not (or refuses, before the first touch).
+void VibrateThroughBrowser(int milliseconds);
 
 /// A page cannot close itself: once the data folder is stored, shows the page's small "Thanks
 /// for playing" screen, whose button starts the game again by loading the page anew.

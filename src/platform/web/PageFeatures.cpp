@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/web/AudioUnlock.h"
+#include "platform/web/BackGesture.h"
 #include "platform/web/DeviceMotion.h"
 
 namespace orb {
@@ -27,6 +28,8 @@ struct FrameRecord {
   bool menuShown = false;
   std::string json;
 };
+
+constexpr const char* kMenuScene = "StartMenu";
 
 FrameRecord& Record() {
   static FrameRecord record;
@@ -92,11 +95,12 @@ void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds) {
     orb_js_first_frame();
   }
   WatchAudioContext();
+  WatchBackGesture(sceneName, kMenuScene);
   r.wasmMs[r.next] = wasmMilliseconds;
   r.endedAt[r.next] = emscripten_get_now();
   r.next = (r.next + 1) % FrameRecord::kFrames;
   ++r.total;
-  if (!r.menuShown && sceneName == "StartMenu") {
+  if (!r.menuShown && sceneName == kMenuScene) {
     r.menuShown = true;
     orb_js_first_menu_frame();
   }

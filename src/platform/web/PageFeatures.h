@@ -6,7 +6,8 @@ namespace orb {
 /// The browser loop's report of one drawn frame: `sceneName` is the active scene and
 /// `wasmMilliseconds` the time the whole loop iteration took on the wasm side (steps and draw
 /// calls, without the browser's compositing). The first call turns the page's features on
-/// (device motion, the sound unlock on the first gesture) and hides the loading screen; the
+/// (device motion, the sound unlock on the first gesture) and hides the loading screen; once
+/// the game leaves the start menu the back gesture goes to the game rather than away; the
 /// first drawn "StartMenu" frame puts the mark "orb-first-menu-frame" on the page's timeline.
 /// The last frames' times are kept for the page's benchmarks (orb_frame_stats).
 void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds);

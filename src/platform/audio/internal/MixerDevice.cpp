@@ -18,7 +18,17 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
+// A desktop mixes on SDL's own audio thread. A page has no threads: the browser asks for each
+// buffer on the main thread, between frames, and plays the one filled the time before, so a
+// buffer is late only when a frame blocks the thread for longer than one buffer lasts. 1024
+// samples (23 ms) gave audible gaps behind the long frames of a slow phone; 2048 (46 ms) covers
+// three such frames and keeps a tap's sound within about a tenth of a second. (A worklet would
+// still be fed from this thread, so it would need the same lead, through more code.)
+#ifdef __EMSCRIPTEN__
+constexpr int kChunkSamples = 2048;
+#else
 constexpr int kChunkSamples = 1024;
+#endif
 
 struct State {
   int users = 0;

@@ -14,10 +14,13 @@ class OsBackend {
   /// "os: open url URL": empty when it opened, else " failed: reason" or why it was not tried.
   virtual std::string OpenUrl(const std::string& url) = 0;
   /// Hands the message to the system; returns true when it went to the clipboard (the caller
-  /// then shows the "Copied to clipboard" toast), false when a share sheet took it.
+  /// then shows the "Copied to clipboard" toast), false when a share sheet took it or when the
+  /// backend shows the outcome itself (a browser's clipboard answers later, and may refuse).
   virtual bool Share(const std::string& subject, const std::string& text) = 0;
   /// The first quit request of the run, after it is recorded.
   virtual void OnFirstQuit() = 0;
+  /// Buzzes the device for `milliseconds` (positive) where it can; by default nothing.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 /// The build's native backend.

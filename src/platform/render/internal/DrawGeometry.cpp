@@ -11,7 +11,24 @@ namespace orb::render_internal {
 
 static_assert(sizeof(Rgba8) == sizeof(SDL_Color), "vertex colours are handed to SDL as SDL_Color");
 
-std::string DrawGeometry(SDL_Renderer* renderer, const GeometryBuffer& geometry) {
+namespace {
+int g_drawCalls[static_cast<int>(AtlasLayer::Count)] = {};
+}
+
+int LastDrawCalls(AtlasLayer layer) { return g_drawCalls[static_cast<int>(layer)]; }
+
+std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer) {
+  SDL_Renderer* renderer = ctx.renderer;
+  int& calls = g_drawCalls[static_cast<int>(layer)];
+  SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+  SDL_GetRenderDrawBlendMode(renderer, &blend);
+  if (GlesPath* gles = GlesPathFor(renderer); gles && blend == SDL_BLENDMODE_BLEND && !SDL_GetRenderTarget(renderer)) {
+    std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height);
+    calls = gles->lastDrawCalls();
+    if (error.empty()) return error;
+    // A buffer the path cannot take goes through SDL.
+  }
+  calls = 0;
   std::string error;
   const DrawVertex* verts = geometry.vertices().data();
   const int* indices = geometry.indices().data();
@@ -32,6 +49,7 @@ std::string DrawGeometry(SDL_Renderer* renderer, const GeometryBuffer& geometry)
                                    kStride, &v->u, kStride, b.vertexCount, indices + b.firstIndex, b.indexCount,
                                    sizeof(int));
     if (rc != 0 && error.empty()) error = SDL_GetError();
+    ++calls;
   }
   return error;
 }

@@ -2,14 +2,20 @@
 #include <string>
 
 #include "platform/render/Geometry.h"
+#include "platform/render/RenderLayer.h"
+#include "platform/render/internal/GlesPath.h"
 
 struct SDL_Renderer;
 
 namespace orb::render_internal {
 
 /// Hands every batch of `geometry` to the renderer, each with its texture uploaded (a batch
-/// whose texture cannot be uploaded is skipped). Returns SDL's error for the first batch the
-/// renderer refused, empty when it took them all.
-std::string DrawGeometry(SDL_Renderer* renderer, const GeometryBuffer& geometry);
+/// whose texture cannot be uploaded is skipped): through the renderer's GL path when it has one
+/// and draws into its window with alpha blending, else through SDL's geometry calls. Returns the
+/// error for the first batch that was refused, empty when all were taken.
+std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer);
+
+/// Draw calls the last DrawGeometry of each layer issued (counted for the benchmarks).
+int LastDrawCalls(AtlasLayer layer);
 
 }  // namespace orb::render_internal

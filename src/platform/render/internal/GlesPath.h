@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/render/Geometry.h"
+
+struct SDL_Renderer;
+
+namespace orb::render_internal {
+
+/// The layers whose textures share an atlas of their own.
+enum class AtlasLayer { World = 0, Overlay = 1, Count = 2 };
+
+/// Draws geometry buffers straight through OpenGL ES 2 (WebGL in the page) on the context of an
+/// SDL "opengles2" renderer drawing into its window: the buffer's vertices and indices go up as
+/// they are, and its textures, packed into one atlas per layer, make a layer one draw call or a
+/// few. SDL's renderer takes every vertex of every index apart and issues a draw call for each
+/// texture change; with a box full of orbs that was most of a frame's work in the page.
+/// Everything else (clearing, other layers, drawing into a texture target) stays SDL's.
+class GlesPath {
+ public:
+  /// Compiles the path for `renderer`, whose GL context is current; nullptr (with one log line)
+  /// when the context lacks what it needs.
+  static std::unique_ptr<GlesPath> Make(SDL_Renderer* renderer);
+  ~GlesPath();
+  GlesPath(const GlesPath&) = delete;
+  GlesPath& operator=(const GlesPath&) = delete;
+
+  /// Draws `geometry` onto the window's w x h pixels after what SDL queued so far. Returns an
+  /// error for the first part that could not be drawn, empty when all was.
+  std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h);
+  /// Draw calls issued by the last Draw.
+  int lastDrawCalls() const { return lastDrawCalls_; }
+
+ private:
+  struct Impl;
+  explicit GlesPath(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+  int lastDrawCalls_ = 0;
+};
+
+/// The path registered for a renderer (by the display that made both), or nullptr.
+GlesPath* GlesPathFor(SDL_Renderer* renderer);
+void RegisterGlesPath(SDL_Renderer* renderer, GlesPath* path);
+void UnregisterGlesPath(SDL_Renderer* renderer);
+
+}  // namespace orb::render_internal

@@ -1,0 +1,299 @@
+// The data folder's copy in the browser, and which of the page's open tabs owns it.
+//
+// The copy lives in IndexedDB in the layout Emscripten's IDBFS used (a database named after the
+// folder, version 21, store "FILE_DATA" with a "timestamp" index, one entry per path holding
+// {timestamp, mode, contents}), so what earlier builds stored loads unchanged. Unlike IDBFS's
+// sync it stores only the entries this tab changed or removed, never a mirror of its own
+// folder over what is there; it loads every sound entry and drops broken ones instead of
+// refusing the whole store; and it reports every failed write (a full quota above all).
+//
+// Only one tab at a time owns the copy, through a Web Lock named after the folder: a tab that
+// opens while another owns it asks that one to hand over (the other stores what it has, stops
+// and says so), and takes the lock once it is released, so each owner starts from the last
+// one's records. A tab that does not answer (frozen in the background, where it stored
+// everything when it was hidden) loses the lock after a few seconds.
+//
+// Names are quoted where the closure compiler has no externs for them.
+var orbBrowserStorage = {
+  version: 21,
+  storeName: 'FILE_DATA',
+  handOverWaitMs: 3000,
+  folder: '',
+  db: null,
+  // Path -> modification time (ms) of each entry as this tab last loaded or stored it.
+  known: {},
+  release: null,
+  // The hand-over's release, called once this tab's last copy is stored.
+  releaseWhenStored: null,
+  persistAsked: false,
+  played: false,
+
+  // The page's record of the storage, read by its tests: {owner, handedOver, lost, loaded (how
+  // many entries the store held), broken (those dropped), persisted (null until asked),
+  // lastError (of the last copy; empty when it was stored)}.
+  record: function() {
+    var page = window['orbPage'] = window['orbPage'] || {};
+    return page['storage'] = page['storage'] || {'owner': false, 'handedOver': false, 'lost': false,
+      'loaded': 0, 'broken': [], 'persisted': null, 'lastError': ''};
+  },
+
+  errorText: function(err) {
+    if (!err) return 'unknown error';
+    return (err.name ? err.name + ': ' : '') + (err.message || String(err));
+  },
+
+  // Calls owned() once this tab owns the data folder; lost() when another tab took it over
+  // without asking, handOver(release) when another tab asks for it.
+  claim: function(folder, owned, handOver, lost) {
+    var locks = navigator['locks'];
+    var record = orbBrowserStorage.record();
+    if (!locks || typeof locks['request'] !== 'function') {
+      // Web Locks need a secure address (https or localhost): on plain http another tab of the
+      // page could still overwrite what this one stored.
+      owned('no Web Locks here (a plain-http address or an old browser), so another tab of the page could overwrite these records');
+      return;
+    }
+    var name = 'orblify-data:' + folder;
+    var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
+    var hold = function(lock) {
+      record['owner'] = true;
+      if (channel) channel.onmessage = function(e) {
+        if (e.data !== 'hand-over' || !orbBrowserStorage.release) return;
+        handOver(function() {
+          record['owner'] = false;
+          record['handedOver'] = true;
+          var release = orbBrowserStorage.release;
+          orbBrowserStorage.release = null;
+          if (release) release();
+        });
+      };
+      owned('');
+      return new Promise(function(resolve) { orbBrowserStorage.release = resolve; });
+    };
+    var whenTaken = function(err) {
+      if (!err || err.name !== 'AbortError' || !record['owner']) return;
+      record['owner'] = false;
+      record['lost'] = true;
+      orbBrowserStorage.release = null;
+      lost();
+    };
+    locks['request'](name, {'ifAvailable': true}, function(lock) {
+      if (lock) return hold(lock);
+      // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
+      var waiting = typeof AbortController === 'function' ? new AbortController() : null;
+      var timer = setTimeout(function() {
+        if (waiting) waiting.abort();
+        locks['request'](name, {'steal': true}, hold).catch(whenTaken);
+      }, orbBrowserStorage.handOverWaitMs);
+      var options = waiting ? {'signal': waiting.signal} : {};
+      locks['request'](name, options, function(lock) {
+        clearTimeout(timer);
+        return hold(lock);
+      }).catch(whenTaken);
+      if (channel) channel.postMessage('hand-over');
+      return null;
+    }).catch(whenTaken);
+  },
+
+  openDatabase: function(folder, done) {
+    var request;
+    try {
+      request = indexedDB.open(folder, orbBrowserStorage.version);
+    } catch (e) {
+      done(e);
+      return;
+    }
+    request.onupgradeneeded = function() {
+      var db = request.result;
+      var store = db.objectStoreNames.contains(orbBrowserStorage.storeName)
+        ? request.transaction.objectStore(orbBrowserStorage.storeName)
+        : db.createObjectStore(orbBrowserStorage.storeName);
+      if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    request.onsuccess = function() { done(null, request.result); };
+    request.onerror = function(e) {
+      e.preventDefault();
+      done(request.error);
+    };
+    request.onblocked = function() { done(new Error('the storage is held open by an older copy of the page')); };
+  },
+
+  // What is wrong with a stored entry, or '' when it can be loaded.
+  brokenReason: function(path, entry) {
+    var prefix = orbBrowserStorage.folder + '/';
+    if (typeof path !== 'string' || path.indexOf(prefix) !== 0 || /(^|\/)\.\.?(\/|$)/.test(path.slice(prefix.length)))
+      return 'not a path inside the data folder';
+    if (!entry || typeof entry !== 'object') return 'no entry';
+    var time = entry['timestamp'];
+    if (!(time instanceof Date) || isNaN(time.getTime())) return 'no modification time';
+    var mode = entry['mode'];
+    if (typeof mode !== 'number') return 'no file mode';
+    if (FS.isDir(mode)) return '';
+    if (!FS.isFile(mode)) return 'node type not supported';
+    var contents = entry['contents'];
+    if (!(contents instanceof Uint8Array) && !Array.isArray(contents)) return 'no contents';
+    return '';
+  },
+
+  // Loads every sound entry into the folder and drops the broken ones from the store; calls
+  // done(error, broken) with broken = ["PATH: REASON", ...].
+  load: function(folder, done) {
+    orbBrowserStorage.folder = folder;
+    orbBrowserStorage.openDatabase(folder, function(err, db) {
+      if (err) return done(err, []);
+      orbBrowserStorage.db = db;
+      var entries = [];
+      var transaction;
+      try {
+        transaction = db.transaction([orbBrowserStorage.storeName], 'readonly');
+      } catch (e) {
+        return done(e, []);
+      }
+      var cursor = transaction.objectStore(orbBrowserStorage.storeName).openCursor();
+      cursor.onsuccess = function() {
+        var at = cursor.result;
+        if (!at) return;
+        entries.push([at.key, at.value]);
+        at['continue']();
+      };
+      transaction.onabort = function() { done(transaction.error || new Error('reading the storage stopped'), []); };
+      transaction.oncomplete = function() {
+        var broken = [];
+        var drop = [];
+        // Folders come before the files in them.
+        entries.sort(function(a, b) { return a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0; });
+        entries.forEach(function(pair) {
+          var path = pair[0], entry = pair[1];
+          var reason = orbBrowserStorage.brokenReason(path, entry);
+          if (!reason) {
+            try {
+              var time = entry['timestamp'].getTime();
+              if (FS.isDir(entry['mode'])) {
+                FS.mkdirTree(path);
+              } else {
+                // A file whose folder was never stored gets the folder back.
+                FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+                FS.writeFile(path, new Uint8Array(entry['contents']));
+              }
+              FS.utime(path, time, time);
+              orbBrowserStorage.known[path] = time;
+            } catch (e) {
+              reason = orbBrowserStorage.errorText(e);
+            }
+          }
+          if (reason) {
+            broken.push(String(path) + ': ' + reason);
+            drop.push(path);
+          }
+        });
+        orbBrowserStorage.record()['broken'] = broken;
+        orbBrowserStorage.record()['loaded'] = entries.length;
+        if (!drop.length) return done(null, broken);
+        // Dropped from the store too, so the next visit does not meet them again; if that
+        // fails they are simply dropped again then.
+        try {
+          var cleanup = db.transaction([orbBrowserStorage.storeName], 'readwrite');
+          var store = cleanup.objectStore(orbBrowserStorage.storeName);
+          drop.forEach(function(path) { store['delete'](path); });
+        } catch (e) {
+        }
+        done(null, broken);
+      };
+    });
+  },
+
+  // Every entry under the folder: path -> {time, mode}.
+  localEntries: function() {
+    var found = {};
+    var walk = function(dir) {
+      FS.readdir(dir).forEach(function(name) {
+        if (name === '.' || name === '..') return;
+        var path = dir + '/' + name;
+        var stat = FS.stat(path);
+        found[path] = {time: stat.mtime.getTime(), mode: stat.mode};
+        if (FS.isDir(stat.mode)) walk(path);
+      });
+    };
+    walk(orbBrowserStorage.folder);
+    return found;
+  },
+
+  // Stores what changed here since it was last loaded or stored, and removes what was removed
+  // here; calls done(error) once the store holds it (error null) or refused it.
+  store: function(reported) {
+    var done = function(err) {
+      orbBrowserStorage.record()['lastError'] = err ? orbBrowserStorage.errorText(err) : '';
+      reported(err);
+    };
+    orbBrowserStorage.askToPersist();
+    var db = orbBrowserStorage.db;
+    if (!db) return done(new Error('the storage is not open'));
+    var local, transaction;
+    // Modification times count milliseconds: a file written again within the millisecond of
+    // this copy would look unchanged to the next one, so such a file counts as not yet stored.
+    var now = Date.now();
+    try {
+      local = orbBrowserStorage.localEntries();
+      var known = orbBrowserStorage.known;
+      var puts = Object.keys(local).filter(function(path) { return known[path] !== local[path].time; });
+      var removals = Object.keys(known).filter(function(path) { return !local[path]; });
+      if (!puts.length && !removals.length) return done(null);
+      transaction = db.transaction([orbBrowserStorage.storeName], 'readwrite');
+      var store = transaction.objectStore(orbBrowserStorage.storeName);
+      puts.forEach(function(path) {
+        var entry = {'timestamp': new Date(local[path].time), 'mode': local[path].mode};
+        if (FS.isFile(local[path].mode)) entry['contents'] = FS.readFile(path);
+        store.put(entry, path);
+      });
+      removals.forEach(function(path) { store['delete'](path); });
+    } catch (e) {
+      return done(e);
+    }
+    var finished = false;
+    var finish = function(err) {
+      if (finished) return;
+      finished = true;
+      if (!err) {
+        puts.forEach(function(path) { orbBrowserStorage.known[path] = local[path].time < now ? local[path].time : -1; });
+        removals.forEach(function(path) { delete orbBrowserStorage.known[path]; });
+      }
+      done(err);
+    };
+    transaction.oncomplete = function() { finish(null); };
+    // A full quota aborts the transaction at its commit; a failed request errors first.
+    transaction.onabort = function() { finish(transaction.error || new Error('the browser stopped the write')); };
+    transaction.onerror = function(e) {
+      e.preventDefault();
+      finish(e.target && e.target.error ? e.target.error : transaction.error);
+      try {
+        transaction.abort();
+      } catch (ignored) {
+      }
+    };
+  },
+
+  // Once the player has played (a tap or a key went to the page before this write), asks the
+  // browser to keep the storage under pressure instead of clearing it with the site's other
+  // data. Some browsers ask the player, which a page that was only opened should not cause.
+  watchForPlay: function() {
+    var note = function() {
+      orbBrowserStorage.played = true;
+      document.removeEventListener('pointerup', note, true);
+      document.removeEventListener('keydown', note, true);
+    };
+    document.addEventListener('pointerup', note, true);
+    document.addEventListener('keydown', note, true);
+  },
+
+  askToPersist: function() {
+    if (orbBrowserStorage.persistAsked || !orbBrowserStorage.played) return;
+    orbBrowserStorage.persistAsked = true;
+    var storage = navigator['storage'];
+    if (!storage || typeof storage['persist'] !== 'function') return;
+    storage['persist']().then(function(granted) {
+      orbBrowserStorage.record()['persisted'] = !!granted;
+    }, function() {
+      orbBrowserStorage.record()['persisted'] = false;
+    });
+  }
+};

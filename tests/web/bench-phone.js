@@ -1,0 +1,180 @@
+// The page on a phone: the 3D play scene with 61 orbs (60 filled in by the page's benchmark hook,
+// levels that never merge, plus the orb waiting at the drop point) under CDP CPU throttling, the
+// stand-in for a slower phone (1x this machine, 4x a mid-range phone, 6x a low-end one). Reads the
+// page's own frame counters (wasm work per frame, when each frame ended), the sound's callbacks
+// and the WebGL draw calls, both counted by a script put in before the page's own; then what a
+// frame costs when nothing moves. Used by bench.js (`--only phone`).
+'use strict';
+const { waitingItem } = require('./lib');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const round = (x, digits = 2) => (Number.isFinite(x) ? Number(x.toFixed(digits)) : null);
+const percentile = (sorted, p) => (sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * p))] : NaN);
+const mean = (v) => v.reduce((a, b) => a + b, 0) / v.length;
+
+// Runs in the page before its scripts: times every sound callback (the page's script processor)
+// and counts draw calls, without changing what either does.
+const counters = () => {
+  const rec = window.__orbBench = { audio: [], periodMs: 0, draws: 0 };
+  const base = window.BaseAudioContext || window.AudioContext;
+  if (base && base.prototype.createScriptProcessor) {
+    const make = base.prototype.createScriptProcessor;
+    base.prototype.createScriptProcessor = function (...args) {
+      const node = make.apply(this, args);
+      rec.periodMs = (node.bufferSize / this.sampleRate) * 1000;
+      node.addEventListener('audioprocess', () => {
+        rec.audio.push(performance.now());
+        if (rec.audio.length > 4000) rec.audio.splice(0, 2000);
+      });
+      return node;
+    };
+  }
+  for (const gl of [window.WebGLRenderingContext, window.WebGL2RenderingContext]) {
+    if (!gl) continue;
+    for (const name of ['drawArrays', 'drawElements', 'drawArraysInstanced', 'drawElementsInstanced']) {
+      const draw = gl.prototype[name];
+      if (!draw) continue;
+      gl.prototype[name] = function (...args) { rec.draws++; return draw.apply(this, args); };
+    }
+  }
+};
+
+async function throttle(gp, rate) {
+  await gp.cdp.send('Emulation.setCPUThrottlingRate', { rate });
+}
+
+/** The frames that ended in the next `seconds`, the sound callbacks and draws meanwhile. */
+async function measure(gp, seconds) {
+  const before = await gp.eval('({ end: (window.orbPage.frameStats(1).endedAt[0] ?? 0), draws: window.__orbBench.draws, now: performance.now() })');
+  await sleep(seconds * 1000);
+  const stats = await gp.eval('window.orbPage.frameStats()');
+  const after = await gp.eval('({ draws: window.__orbBench.draws, audio: window.__orbBench.audio, periodMs: window.__orbBench.periodMs, now: performance.now() })');
+  const picked = [];
+  for (let i = 0; i < stats.endedAt.length; ++i) if (stats.endedAt[i] > before.end) picked.push(i);
+  const wasm = picked.map((i) => stats.wasmMs[i]);
+  const sorted = [...wasm].sort((a, b) => a - b);
+  const intervals = [];
+  for (let k = 1; k < picked.length; ++k) intervals.push(stats.endedAt[picked[k]] - stats.endedAt[picked[k - 1]]);
+  intervals.sort((a, b) => a - b);
+  const span = (after.now - before.now) / 1000;
+  const callbacks = after.audio.filter((t) => t > before.now);
+  const gaps = [];
+  for (let k = 1; k < callbacks.length; ++k) gaps.push(callbacks[k] - callbacks[k - 1]);
+  gaps.sort((a, b) => a - b);
+  return {
+    frames: picked.length,
+    wasmMeanMs: round(mean(wasm), 3),
+    wasmP95Ms: round(percentile(sorted, 0.95), 3),
+    wasmP99Ms: round(percentile(sorted, 0.99), 3),
+    intervalP99Ms: round(percentile(intervals, 0.99), 1),
+    fps: round(picked.length / span, 1),
+    drawsPerFrame: round((after.draws - before.draws) / Math.max(1, picked.length), 1),
+    audio: {
+      periodMs: round(after.periodMs, 1),
+      callbacks: callbacks.length,
+      gapP99Ms: round(percentile(gaps, 0.99), 1),
+      gapMaxMs: round(gaps.length ? gaps[gaps.length - 1] : NaN, 1),
+      lateByTwoPeriods: gaps.filter((g) => g > 2 * after.periodMs).length,
+    },
+  };
+}
+
+const row = (label, f) => `${label}: wasm per frame mean ${f.wasmMeanMs} / p95 ${f.wasmP95Ms} / p99 ${f.wasmP99Ms} ms, ` +
+  `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame; sound: period ` +
+  `${f.audio.periodMs} ms, ${f.audio.callbacks} callbacks, gap p99 ${f.audio.gapP99Ms} (max ${f.audio.gapMaxMs}) ms, ` +
+  `${f.audio.lateByTwoPeriods} later than two periods`;
+
+async function openPlay(browser, server, size, query = 'scene=MainGame&mode=3d&seed=1') {
+  const { GamePage } = require('./lib');
+  const gp = await GamePage.open(browser, { width: size.w, height: size.h, scale: size.dpr, touch: true, init: counters });
+  await gp.page.goto(`${server.url}?${query}`);
+  return gp;
+}
+
+// A tap starts the sound, as a player's first touch does; below the box it drops nothing.
+async function startSound(gp, size) {
+  await gp.tapAt({ x: size.w * 0.5, y: size.h * 0.985 });
+  await gp.waitFor("window.orbPage.audio && window.orbPage.audio.state === 'running'", { timeout: 5000, what: 'the sound' })
+    .catch(() => console.log('  (the sound did not start; its figures are empty)'));
+}
+
+async function playRows(browser, server, size, rates, seconds, out) {
+  const gp = await openPlay(browser, server, size);
+  try {
+    await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s), { what: 'the play scene' });
+    await startSound(gp, size);
+    await gp.fillBox(60);
+    await sleep(3000);  // the pile settles and the art is painted
+    for (const rate of rates) {
+      await throttle(gp, rate);
+      await sleep(1000);
+      const f = await measure(gp, seconds);
+      await throttle(gp, 1);
+      const items = (await gp.state()).items.length;
+      const label = `${size.w}x${size.h} dpr ${size.dpr} ${rate}x, ${items} orbs`;
+      out.push({ size: `${size.w}x${size.h}@${size.dpr}`, rate, items, ...f });
+      console.log(row(label, f));
+    }
+  } finally {
+    await gp.close();
+  }
+}
+
+async function idleRows(browser, server, size, seconds, out) {
+  const label = (what) => `idle, ${what}, ${size.w}x${size.h} dpr ${size.dpr}`;
+  const note = (what, f) => {
+    out[what] = f;
+    console.log(`${label(what)}: wasm per frame mean ${f.wasmMeanMs} (p95 ${f.wasmP95Ms}) ms over ${f.frames} frames, ` +
+      `${f.drawsPerFrame} draw calls per frame`);
+  };
+  let gp = await openPlay(browser, server, size, 'seed=1');
+  try {
+    await gp.waitForMenu();
+    await sleep(3000);  // the menu's box comes to rest
+    note('start menu', await measure(gp, seconds));
+  } finally {
+    await gp.close();
+  }
+  gp = await openPlay(browser, server, size);
+  try {
+    await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
+      { what: 'the play scene' });
+    await gp.fillBox(20);
+    await sleep(2000);
+    await gp.tapNamed('button_Setting');
+    await gp.waitForState((s) => s.timeScale === 0, { what: 'the pause menu' });
+    await sleep(1000);
+    note('pause menu', await measure(gp, seconds));
+    await gp.tapNamed('button_SettingMenu_Continue');
+    await gp.waitForState((s) => s.timeScale > 0, { what: 'play again' });
+    await gp.fillBox(60, { settled: true });
+    await gp.waitForState((s) => s.ui.WatchAds_Menu?.active && s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+    await sleep(500);
+    await gp.tapNamed('no_Thanks_Text');
+    await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
+    await sleep(1500);
+    note('end screen', await measure(gp, seconds));
+  } finally {
+    await gp.close();
+  }
+}
+
+async function run(browser, server, { seconds = 10 } = {}) {
+  const rows = [];
+  await playRows(browser, server, { w: 540, h: 960, dpr: 1 }, [1, 6], seconds, rows);
+  await playRows(browser, server, { w: 390, h: 844, dpr: 2 }, [1, 4, 6], seconds, rows);
+  const idle = {};
+  await idleRows(browser, server, { w: 390, h: 844, dpr: 2 }, Math.min(seconds, 5), idle);
+  const at = (rate) => rows.find((r) => r.size === '390x844@2' && r.rate === rate);
+  const slow = at(6), fast = at(1);
+  const budgets = [
+    [`6x, 390x844 dpr 2: wasm per frame p99 ${slow.wasmP99Ms} ms`, 'at most 8 ms', slow.wasmP99Ms <= 8],
+    [`6x, 390x844 dpr 2: sound callbacks later than two periods: ${slow.audio.lateByTwoPeriods}`, 'none', slow.audio.lateByTwoPeriods === 0],
+    [`1x, 390x844 dpr 2: wasm per frame mean ${fast.wasmMeanMs} ms`, 'under 0.6 ms', fast.wasmMeanMs < 0.6],
+    [`1x, 390x844 dpr 2: ${fast.fps} frames per second`, '60', fast.fps >= 59],
+  ];
+  for (const [what, budget, met] of budgets) console.log(`budget: ${what} (budget ${budget}): ${met ? 'met' : 'NOT met'}`);
+  return { rows, idle, budgetsMet: budgets.every((b) => b[2]) };
+}
+
+module.exports = { run, counters, measure };

@@ -1,0 +1,281 @@
+// The player's records in the browser's storage as real life treats them: two tabs of the page
+// at once (in both orders), a broken stored entry and a full quota, each followed by a reload.
+//   node --test records.test.js        (PAGE_DIR=build-web by default)
+// Each case prints its figures (the best score and the stored keys after every step) as lines
+// starting "records:".
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('path');
+const {
+  repo, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop, openTabBeside, setHidden, startMenuReady,
+  serveThePage,
+} = require('./lib');
+
+const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const served = serveThePage(pageDir, { before, after });
+// The game's address; no ads, which would cover every second game's start.
+const gameAddress = () => `${served.server.url}?ads=none`;
+
+/** The best score and the preference keys as the browser's storage holds them. */
+async function stored(gp) {
+  const best = await gp.eval(storedFileExpression('JsonData.text'));
+  const prefs = await gp.eval(storedFileExpression('prefs.json'));
+  return { best: best === null ? null : JSON.parse(best).BestScore, keys: prefs === null ? null : JSON.parse(prefs).i };
+}
+
+async function figure(step, gp) {
+  const now = await stored(gp);
+  console.log(`records: ${step}: best ${now.best}, keys ${JSON.stringify(now.keys)}`);
+  return now;
+}
+
+const movedShown = "!document.getElementById('orb-moved').hidden";
+
+/** From the start menu through a game to its end; `score` plays until the game scored first. */
+async function playAGame(gp, { score }) {
+  // Headless Chromium slows the frames of a tab that is not in front.
+  await gp.page.bringToFront();
+  await startMenuReady(gp);
+  await gp.tapNamed('button_Start');
+  await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
+    { what: 'the play scene' });
+  if (score) await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 });
+  const dead = await fillToTheTop(gp);
+  const best = await gp.waitForState((s) => s.bestScoreFile !== null, { what: 'the best score saved' });
+  return { score: dead.score, best: JSON.parse(best.bestScoreFile).BestScore };
+}
+
+async function waitStoredBest(gp, best) {
+  await gp.waitFor(`${storedFileExpression('JsonData.text')}.then((f) => f !== null && JSON.parse(f).BestScore === ${best})`,
+    { timeout: 5000, what: `a stored best of ${best}` });
+}
+
+async function pressPlayHere(gp) {
+  await gp.page.bringToFront();
+  const at = await gp.eval("(() => { const r = document.getElementById('orb-here').getBoundingClientRect(); return { x: r.x + r.width / 2, y: r.y + r.height / 2 }; })()");
+  const navigated = gp.page.waitForNavigation();
+  await gp.tapAt(at);
+  await navigated;
+  await gp.waitForMenu();
+}
+
+describe('two tabs of the page on one browser profile', () => {
+  test('a tab opened later takes the records over; the earlier one stores nothing more', async () => {
+    const a = await GamePage.open(served.browser);
+    try {
+      await a.goto(gameAddress());
+      const b = await openTabBeside(a);
+      await b.goto(gameAddress());
+      // B asked for the data: A stored what it had, stopped and says where the game went.
+      await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
+      assert.equal((await a.eval('window.orbPage.storage')).handedOver, true);
+      assert.equal((await b.eval('window.orbPage.storage')).owner, true);
+      assert.deepEqual(await a.state(), {}, 'the first tab stopped its game');
+      await a.screenshot(path.join(repo, 'tests/web/shots', 'moved-390x844.png')).catch(() => {});
+
+      // The player goes back to A and plays there; B, which never played, goes to the background.
+      await pressPlayHere(a);
+      await b.waitFor(movedShown, { timeout: 5000, what: 'the second tab to hand back' });
+      const game = await playAGame(a, { score: true });
+      assert.ok(game.best > 0);
+      await waitStoredBest(a, game.best);
+      const afterA = await figure('first tab stored its best', a);
+      await setHidden(b, true);
+      await sleep(800);
+      const afterHide = await figure('second tab hidden', a);
+      assert.deepEqual(afterHide, afterA, 'the hidden tab wrote nothing back');
+
+      await a.reload();
+      const menu = await startMenuReady(a);
+      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, game.best);
+      assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${game.best}\\b`));
+      assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
+      await figure('first tab reloaded', a);
+      assert.deepEqual(a.consoleErrors, []);
+      assert.deepEqual(b.consoleErrors, []);
+    } finally {
+      await a.close();
+    }
+  });
+
+  test('a lower game in the tab that was open first keeps the other tab\'s higher best', async () => {
+    const first = await GamePage.open(served.browser);
+    try {
+      await first.goto(gameAddress());
+      const later = await openTabBeside(first);
+      await later.goto(gameAddress());
+      await first.waitFor(movedShown, { timeout: 5000, what: 'the first tab to hand over' });
+      const high = await playAGame(later, { score: true });
+      assert.ok(high.best > 0);
+      await waitStoredBest(later, high.best);
+      const afterHigh = await figure('later tab stored its best', later);
+
+      // Back in the first tab: it loads what the later one stored, and its game ends at 0.
+      await pressPlayHere(first);
+      await later.waitFor(movedShown, { timeout: 5000, what: 'the later tab to hand over' });
+      const menu = await startMenuReady(first);
+      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, high.best);
+      const low = await playAGame(first, { score: false });
+      assert.equal(low.score, 0);
+      assert.equal(low.best, high.best);
+      await sleep(500);
+      const afterLow = await figure('first tab ended a game at 0', first);
+      assert.equal(afterLow.best, high.best);
+      assert.equal(afterLow.keys._PlayTimes, afterHigh.keys._PlayTimes + 1, 'both tabs\' games are counted');
+
+      await later.reload();
+      const again = await startMenuReady(later);
+      assert.equal(JSON.parse(again.bestScoreFile).BestScore, high.best);
+      await figure('later tab reloaded', later);
+      assert.deepEqual(first.consoleErrors, []);
+      assert.deepEqual(later.consoleErrors, []);
+    } finally {
+      await first.close();
+    }
+  });
+
+  test('a tab that cannot answer loses the data after a few seconds, and says so', async () => {
+    const a = await GamePage.open(served.browser);
+    try {
+      // As a tab frozen in the background: it holds the data but hears no other tab.
+      await a.page.addInitScript(() => {
+        Object.defineProperty(BroadcastChannel.prototype, 'onmessage', { set() {}, get() { return null; } });
+      });
+      await a.goto(gameAddress());
+      await startMenuReady(a);
+      const b = await openTabBeside(a);
+      const opened = Date.now();
+      await b.goto(gameAddress());
+      const waited = Date.now() - opened;
+      console.log(`records: a tab opened beside one that cannot answer drew its menu after ${waited} ms`);
+      assert.ok(waited >= 3000, 'it waited for an answer first');
+      assert.equal((await b.eval('window.orbPage.storage')).owner, true);
+      await a.waitFor(movedShown, { timeout: 5000, what: 'the old tab to say the game moved' });
+      assert.equal((await a.eval('window.orbPage.storage')).lost, true);
+      assert.deepEqual(await a.state(), {}, 'the old tab stopped its game');
+      await startMenuReady(b);
+    } finally {
+      await a.close();
+    }
+  });
+});
+
+/** Writes entries into the page's storage before the game first loads it, as IDBFS laid it out. */
+async function storeEntries(gp, entries) {
+  // Any page of the origin reaches its storage; that one has no icon, which the browser asks for.
+  await gp.context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
+  await gp.page.goto(`${served.server.url}manifest.webmanifest`);
+  await gp.eval(`new Promise((resolve, reject) => {
+    const open = indexedDB.open('/orblify-data', 21);
+    open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const t = open.result.transaction('FILE_DATA', 'readwrite');
+      const store = t.objectStore('FILE_DATA');
+      for (const [path, mode, text] of ${JSON.stringify(entries)}) {
+        const entry = { timestamp: new Date(), mode };
+        if (text !== null) entry.contents = new TextEncoder().encode(text);
+        store.put(entry, '/orblify-data/' + path);
+      }
+      t.oncomplete = () => { open.result.close(); resolve(true); };
+      t.onerror = () => reject(t.error);
+    };
+  })`);
+}
+
+async function storedPaths(gp) {
+  return gp.eval(`new Promise((resolve) => {
+    const open = indexedDB.open('/orblify-data');
+    open.onsuccess = () => {
+      const keys = open.result.transaction('FILE_DATA').objectStore('FILE_DATA').getAllKeys();
+      keys.onsuccess = () => { open.result.close(); resolve(keys.result.sort()); };
+    };
+  })`);
+}
+
+describe('records the browser damaged or could not keep', () => {
+  test('broken stored entries are dropped with one line; the rest loads and saving works again', async () => {
+    const gp = await GamePage.open(served.browser);
+    try {
+      const file = 0o100644;
+      await storeEntries(gp, [
+        ['prefs.json', file, '{"i":{"_PlayTimes":3,"_mSkill_Play_Times":7},"f":{}}'],
+        ['socket', 0o140755, ''],            // a node type no file system here can hold
+        ['lost/found.txt', file, 'kept'],    // a file whose folder was never stored
+        ['no-contents', file, null],
+      ]);
+      await gp.goto(`${gameAddress()}&echo`);
+      const menu = await startMenuReady(gp);
+      assert.equal(menu.prefs._mSkill_Play_Times, 7, 'the sound entries loaded');
+      assert.equal(menu.prefs._PlayTimes, 3);
+      const lines = gp.log.filter((l) => l.startsWith('storage:'));
+      assert.equal(lines.length, 1, lines.join('\n'));
+      assert.match(lines[0], /^storage: dropped what could not be loaded \(.*no-contents: no contents; .*socket: node type not supported\), the rest is kept$/);
+      assert.deepEqual((await gp.eval('window.orbPage.storage')).broken.length, 2);
+
+      const game = await playAGame(gp, { score: true });
+      await waitStoredBest(gp, game.best);
+      const paths = await storedPaths(gp);
+      assert.ok(!paths.includes('/orblify-data/socket') && !paths.includes('/orblify-data/no-contents'), paths.join(' '));
+      assert.ok(paths.includes('/orblify-data/lost/found.txt') && paths.includes('/orblify-data/lost'), 'the folder is stored again');
+      await gp.reload();
+      const again = await startMenuReady(gp);
+      assert.equal(JSON.parse(again.bestScoreFile).BestScore, game.best);
+      assert.equal(again.prefs._mSkill_Play_Times, 7);
+      assert.equal(again.prefs._PlayTimes, 0, 'the game counted (4 plays bring the rate prompt, which starts again at 0)');
+      assert.equal(gp.log.filter((l) => l.startsWith('storage:')).length, 1, 'nothing broken is left to drop');
+      await figure('broken entries, then a game and a reload', gp);
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+
+  test('a full quota: the player is told once, and asked-for persistence; saving resumes with room', async () => {
+    // The DevTools protocol's quota override does not reach the contexts Playwright opens, so the
+    // browser's storage is made to refuse writes as a full one does, while window.orbFullQuota.
+    const gp = await GamePage.open(served.browser, {
+      init: () => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function(...args) {
+          if (window.orbFullQuota) throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+          return put.apply(this, args);
+        };
+      },
+    });
+    try {
+      await gp.goto(`${gameAddress()}&echo`);
+      await startMenuReady(gp);
+      await gp.eval('window.orbFullQuota = true');
+      // Told at the first write refused, which the start of the game makes.
+      const toast = gp.waitFor("Module.ccall('orb_toast', 'string', [], [])", { timeout: 60000, what: 'the toast' });
+      const game = await playAGame(gp, { score: true });
+      assert.ok(game.best > 0);
+      assert.equal(await toast, 'Storage full: progress not saved');
+      const failures = gp.log.filter((l) => l.startsWith('storage: could not store'));
+      assert.equal(failures.length, 1, failures.join('\n'));
+      assert.match(failures[0], /QuotaExceededError/);
+      const record = await gp.eval('window.orbPage.storage');
+      assert.equal(typeof record.persisted, 'boolean', 'persistent storage was asked for once the player played');
+      assert.match(record.lastError, /^QuotaExceededError/);
+      console.log(`records: full quota: end card best ${game.best}, persistence granted: ${record.persisted}`);
+
+      await gp.reload();
+      const lost = await startMenuReady(gp);
+      await figure('full quota, then a reload', gp);
+      assert.equal(lost.bestScoreFile, null, 'what the browser refused is not there');
+
+      const second = await playAGame(gp, { score: true });
+      await waitStoredBest(gp, second.best);
+      await gp.reload();
+      assert.equal(JSON.parse((await startMenuReady(gp)).bestScoreFile).BestScore, second.best);
+      await figure('quota back, a game and a reload', gp);
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});

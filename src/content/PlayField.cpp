@@ -34,34 +34,59 @@ GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, C
 
 }  // namespace
 
-ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe) {
-  auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-  float scale = Canvas::ScaleFor(width, height);
-  // The safe area, origin at the bottom-left like the result.
-  float left = safe.left * w, bottom = safe.bottom * h;
-  float safeWidth = std::max(1.f, w * (1 - safe.left - safe.right));
-  float safeHeight = std::max(1.f, h * (1 - safe.top - safe.bottom));
-  // A full-height column when the bar's groups fit beside it.
-  float columnWidth = safeHeight * kPlayFieldAspect;
-  float beside = std::max(kTopBarRoom.leftWidth, kTopBarRoom.rightWidth) * scale;
-  if (safeWidth - columnWidth >= 2 * beside) return {left + (safeWidth - columnWidth) / 2, bottom, columnWidth, safeHeight};
-  // Otherwise under the bar.
-  float fieldHeight = std::max(1.f, std::min(safeHeight - kTopBarRoom.height * scale, safeWidth / kPlayFieldAspect));
-  float fieldWidth = fieldHeight * kPlayFieldAspect;
-  return {left + (safeWidth - fieldWidth) / 2, bottom, fieldWidth, fieldHeight};
+float TopBarScale(int width, int height) {
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  // As wide as the column under it: 1080 s = (h - 190 s) * aspect, or the whole width.
+  const float fit = std::min(w / kTopBarRoom.width,
+                             h * kPlayFieldAspect / (kTopBarRoom.width + kTopBarRoom.height * kPlayFieldAspect));
+  const float readable = std::min(kMinTextPixels / kSmallestFontSize, w / kTopBarRoom.width);
+  return std::max(fit, readable);
 }
 
-void PlayFieldView::Apply() {
-  Engine& engine = gameObject().engine();
-  if (engine.screenWidth() == width_ && engine.screenHeight() == height_ && engine.safeArea() == safe_) return;
+float PlayMenuScale(int width, int height) {
+  // The tallest card (the end screen, 1220 units) keeps to the middle 70% of the height, so the
+  // share toast under it stays clear of it.
+  constexpr float kTallestCard = 1220 / 0.7f;
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  const float readable = std::min({kMinTextPixels / kSmallestFontSize, w / Canvas::kReferenceWidth, h / kTallestCard});
+  return std::max(Canvas::ScaleFor(width, height), readable);
+}
+
+namespace {
+
+// The part of a `w` x `h` target that `safe` leaves, origin at the bottom-left.
+ViewRect SafeRect(float w, float h, const ScreenInsets& safe) {
+  return {safe.left * w, safe.bottom * h, std::max(1.f, w * (1 - safe.left - safe.right)),
+          std::max(1.f, h * (1 - safe.top - safe.bottom))};
+}
+
+}  // namespace
+
+ViewRect TopBarRect(int width, int height, const ScreenInsets& safe) {
+  const ViewRect area = SafeRect(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)), safe);
+  const float scale = TopBarScale(width, height);
+  const ViewRect field = PlayFieldRect(width, height, safe);
+  const float barWidth = std::min(area.width, std::max(field.width, kTopBarRoom.width * scale));
+  const float barHeight = kTopBarRoom.height * scale;
+  const float x = std::clamp(field.x + field.width / 2 - barWidth / 2, area.x, area.x + area.width - barWidth);
+  return {x, area.y + area.height - barHeight, barWidth, barHeight};
+}
+
+ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe) {
+  const ViewRect area = SafeRect(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)), safe);
+  const float barHeight = kTopBarRoom.height * TopBarScale(width, height);
+  const float fieldHeight = std::max(1.f, std::min(area.height - barHeight, area.width / kPlayFieldAspect));
+  const float fieldWidth = fieldHeight * kPlayFieldAspect;
+  return {area.x + (area.width - fieldWidth) / 2, area.y, fieldWidth, fieldHeight};
+}
+
+bool PlayFieldView::Fit(int width, int height) {
   auto* camera = gameObject().GetComponent<Camera>();
-  if (!camera) return;
-  width_ = engine.screenWidth();
-  height_ = engine.screenHeight();
-  safe_ = engine.safeArea();
-  ViewRect px = PlayFieldRect(width_, height_, safe_);
-  auto w = static_cast<float>(width_), h = static_cast<float>(height_);
+  if (!camera) return false;
+  ViewRect px = PlayFieldRect(width, height, gameObject().engine().safeArea());
+  auto w = static_cast<float>(width), h = static_cast<float>(height);
   camera->viewport = {px.x / w, px.y / h, px.width / w, px.height / h};
+  return true;
 }
 
 void BuildPlayFieldView(Engine& engine) {

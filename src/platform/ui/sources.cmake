@@ -3,7 +3,6 @@ target_sources(orb_platform PRIVATE
   platform/ui/Canvas.cpp
   platform/ui/Image.cpp
   platform/ui/RectTransform.cpp
-  platform/ui/SafeAreaFit.cpp
   platform/ui/Slider.cpp
   platform/ui/Text.cpp
   platform/ui/UiPointer.cpp

@@ -64,8 +64,9 @@ void DropGuide::Update() {
   GameManager* gm = GameManager::instance.get();
   GameObject* waiting = gm ? gm->WaitingItem() : nullptr;
   BallItem* orb = waiting ? waiting->GetComponent<BallItem>() : nullptr;
+  // In play: not behind the pause menu (the game stands still) nor after the end.
   const bool show = orb && !orb->consumed() && orb->state == BallItem::_State::WaitDrop &&
-                    gm->GameState == GameState::PLAY;
+                    gm->GameState == GameState::PLAY && gameObject().engine().timeScale() > 0;
   for (SpriteRenderer* part : {line, ring})
     if (part && part->gameObject().activeSelf() != show) part->gameObject().SetActive(show);
   if (!show) return;

@@ -17,6 +17,8 @@ class BannerLayer : public EngineSystem, public RenderLayer {
   int Order() const override { return 92; }
   int LayerOrder() const override { return 950; }
 
+  /// The same banners at the same places draw the same picture.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws each visible banner as a 320 by 50 dp strip reading "Test Ad".
   void Draw(RenderContext& ctx) override;
 

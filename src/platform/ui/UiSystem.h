@@ -43,7 +43,11 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
 
   /// Above the world (0), below toasts (900) and ads (1000).
   int LayerOrder() const override { return 100; }
-  /// Builds the overlay's triangles and submits them; leaves the draw blend mode as it found it.
+  /// Builds the overlay's triangles; the number is made from them (vertices, indices and the
+  /// textures with their pixel versions), so any change of any widget changes it.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
+  /// Submits the triangles (built now unless PreparePicture built them); leaves the draw blend
+  /// mode as it found it.
   void Draw(RenderContext& ctx) override;
   /// Above the world's own pointer use, below the ad overlay.
   int SinkOrder() const override { return 100; }
@@ -97,6 +101,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   std::vector<Entry> canvases_;
   std::uint64_t nextSeq_ = 0;
   GeometryBuffer geometry_;
+  bool prepared_ = false;  // geometry_ is this frame's and not drawn yet
   std::unique_ptr<ui_internal::TextCache> text_;
   bool reportedFailure_ = false;
 

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/CanvasFit.h"
 #include "platform/render/internal/GlesPath.h"
 #include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
@@ -153,6 +154,16 @@ void Display::ReleaseRenderer() {
 void Display::RefreshWindowTarget() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  // In the page the output is the canvas, which must not pass what the drawing buffer holds;
+  // SDL still counts the window's size times the pixel ratio, so its viewport is put on the
+  // part of that which the buffer is (GL's origin is at the bottom).
+  int cw = w, ch = h;
+  if (render_internal::FitCanvasToDrawingBuffer(cw, ch) && cw > 0 && ch > 0 && (cw < w || ch < h)) {
+    SDL_Rect part{0, h - ch, cw, ch};
+    SDL_RenderSetViewport(renderer_, &part);
+    w = cw;
+    h = ch;
+  }
   width_ = std::max(1, w);
   height_ = std::max(1, h);
 }

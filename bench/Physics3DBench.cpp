@@ -40,8 +40,7 @@ std::vector<Rigidbody*> BuildPile(Engine& engine) {
     GameObject& ball = engine.CreateObject("ball");
     ball.transform().SetPosition({-2.3f + 0.9f * static_cast<float>(i % 6), -4.f + 1.2f * static_cast<float>(i / 6), 0});
     ball.AddComponent<SphereCollider>(radius);
-    auto& rb = ball.AddComponent<Rigidbody>();
-    rb.SetFreezePositionZ(true);
+    auto& rb = ball.AddComponent<Rigidbody>({.freezePositionZ = true});
     ball.AddComponent<ContactCounter>();
     bodies.push_back(&rb);
   }

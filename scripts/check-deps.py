@@ -24,7 +24,13 @@ PYTHON_IMPORT = re.compile(r"(?:^\s*|['\";]\s*)(?:import|from)\s+([A-Za-z_][A-Za
 HEREDOC = re.compile(r"<<-?\s*['\"]?(\w+)['\"]?[^\n]*\n(.*?)^\s*\1\s*$", re.M | re.S)
 # Programs named by path in the page tests and scripts, e.g. executablePath: '/usr/bin/chromium'.
 PROGRAM_PATH = re.compile(r"(/usr/s?bin/[A-Za-z0-9+._-]+)")
-WORD = re.compile(r"(?<![\w./$-])([a-z][a-z0-9+._-]*[a-z0-9])(?![\w/=-])")
+# Shell: the word that starts a command, after a separator and any prefix that runs the next
+# word (sudo, env, nice, time, command, exec, xargs) or assigns a variable.
+COMMAND_START = re.compile(r"(?:^|[|;&(`{]|\$\(|\b(?:then|do|else|if|elif|while|until|!))\s*"
+                           r"((?:(?:sudo|\$SUDO|\$\{SUDO\}|env|nice(?:\s+-n\s*-?\d+)?|time|command(?:\s+-v)?|exec|xargs)\s+|"
+                           r"[A-Za-z_][A-Za-z0-9_]*=\S*\s+)*)([a-z][a-z0-9+._-]*)(?=\s|$|;|\))", re.M)
+# Python and JavaScript: the program of subprocess.run(["prog", ...]) or spawn('prog', ...).
+SPAWNED = re.compile(r"(?:subprocess\.\w+|Popen|spawn|spawnSync|execFile|execFileSync)\(\s*\[?\s*[\"']([a-z][a-z0-9+._-]*)[\"']")
 
 
 def tracked_files():
@@ -117,7 +123,10 @@ def main():
             problems.append(f"{rel}: installs packages itself; ask {INSTALLER} for a group instead")
         if is_shell(path):
             # Here-documents hold other languages (Python, config files): no shell words there.
-            for word in set(WORD.findall(HEREDOC.sub("", code))):
+            for _, word in COMMAND_START.findall(HEREDOC.sub("", code)):
+                uses.setdefault(("program", word), rel)
+        if path.suffix in (".py", ".js"):
+            for word in SPAWNED.findall(code):
                 uses.setdefault(("program", word), rel)
         if path.suffix in (".py", ".sh") or is_shell(path):
             for match in PYTHON_IMPORT.findall(code):

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "content/BoardGuides.h"
 #include "content/PlayField.h"
 #include "content/Skins.h"
 #include "platform/physics2d/CircleCollider2D.h"
@@ -58,9 +59,7 @@ PrefabRef MakeItemBody2D(int level, const PrefabRef& burst) {
   float r = ItemRadius(level);
   p->build = [r, level, burst](GameObject& root) {
     root.SetTag("ITEM");
-    auto& body = root.AddComponent<Rigidbody2D>();
-    body.SetBodyType(Rigidbody2D::BodyType::Kinematic);
-    body.SetMass(1);
+    root.AddComponent<Rigidbody2D>({.type = Rigidbody2D::BodyType::Kinematic, .mass = 1});
     root.AddComponent<CircleCollider2D>(r);
     auto& sprite = root.AddComponent<SpriteRenderer>();
     float size = Skins::SpriteWorldSize(r);
@@ -86,9 +85,7 @@ PrefabRef MakeItem3D(int skin, int level, const PrefabRef& burst, Skins::Paint w
     auto& sphere = model.AddComponent<SphereModel>();
     sphere.radius = r;
     sphere.texture = texture;
-    auto& body = root.AddComponent<Rigidbody>();
-    body.SetMass(1);
-    body.SetFreezePositionZ(true);
+    root.AddComponent<Rigidbody>({.mass = 1, .freezePositionZ = true});
     auto& collider = root.AddComponent<SphereCollider>(r);
     auto& ball = root.AddComponent<BallItem>();
     ball.score = ItemScore(level);
@@ -112,6 +109,7 @@ GameObject& MakeBoxLine(Engine& engine) {
   sprite.size = {kWidth, kWidth * 8 / 540};
   sprite.color = Color{1, 1, 1, 0.7f};
   sprite.sortingOrder = 50;
+  o.AddComponent<DeathLineWarning>();
   return o;
 }
 
@@ -183,6 +181,8 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   gm.Wall_L_3D = walls3D.left;
   gm.Wall_R_3D = walls3D.right;
   gm.Wall_D_3D = walls3D.floor;
+
+  engine.CreateObject("DropGuide").AddComponent<DropGuide>().floorY = -kPlayFieldHalfHeight;
 
   // The art this scene does not need at once, a little every frame.
   TexturePainter::AddPainter(engine);

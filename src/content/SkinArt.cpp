@@ -43,12 +43,13 @@ Rgb FromBytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
 // and the glyph carries the level for every eye.
 const std::array<std::array<Rgb, kLevels>, kSkinCount>& Palettes() {
   static const std::array<std::array<Rgb, kLevels>, kSkinCount> palettes{{
-      {FromBytes(232, 58, 72), FromBytes(250, 136, 20), FromBytes(250, 205, 40), FromBytes(140, 205, 50),
-       FromBytes(40, 165, 95), FromBytes(25, 170, 180), FromBytes(60, 135, 235), FromBytes(100, 85, 215),
-       FromBytes(165, 75, 200), FromBytes(228, 70, 160), FromBytes(255, 200, 70)},
-      {FromBytes(150, 165, 190), FromBytes(200, 90, 55), FromBytes(225, 185, 115), FromBytes(45, 115, 200),
-       FromBytes(40, 160, 120), FromBytes(135, 85, 190), FromBytes(245, 120, 105), FromBytes(120, 205, 230),
-       FromBytes(185, 30, 70), FromBytes(30, 185, 100), FromBytes(255, 175, 45)},
+      // Every colour stands out from the box's lightest navy by a contrast of 3:1 or more.
+      {FromBytes(250, 95, 100), FromBytes(250, 136, 20), FromBytes(250, 205, 40), FromBytes(140, 205, 50),
+       FromBytes(40, 175, 100), FromBytes(25, 185, 195), FromBytes(85, 155, 245), FromBytes(145, 130, 250),
+       FromBytes(200, 110, 235), FromBytes(245, 105, 185), FromBytes(255, 200, 70)},
+      {FromBytes(150, 165, 190), FromBytes(230, 115, 70), FromBytes(225, 185, 115), FromBytes(75, 150, 240),
+       FromBytes(50, 190, 145), FromBytes(170, 125, 240), FromBytes(245, 120, 105), FromBytes(120, 205, 230),
+       FromBytes(255, 95, 125), FromBytes(30, 195, 105), FromBytes(255, 175, 45)},
   }};
   return palettes;
 }
@@ -248,8 +249,13 @@ void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
 }
 
 
+Vec3 BackdropTop() { return {58 / 255.f, 66 / 255.f, 110 / 255.f}; }
+
+Vec3 BackdropBottom() { return {24 / 255.f, 27 / 255.f, 48 / 255.f}; }
+
 void PaintBackdropRows(SkinPixels& img, int y0, int y1) {
-  const Rgb top = FromBytes(58, 66, 110), bottom = FromBytes(24, 27, 48);
+  const Vec3 t = BackdropTop(), b = BackdropBottom();
+  const Rgb top{t.x, t.y, t.z}, bottom{b.x, b.y, b.z};
   const float last = static_cast<float>(std::max(1, img.height - 1));
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < img.width; ++x) Put(img, x, y, Mix(top, bottom, Smooth(0, 1, y / last)), 1);
@@ -268,6 +274,21 @@ SkinPixels PaintDashedLine(int width, int height) {
       Put(img, x, y, Rgb{1, 0.93f, 0.95f}, inDash * Smooth(0, 0.5f, vy) * 0.85f);
     }
   }
+  return img;
+}
+
+SkinPixels PaintGuideRing(int size) {
+  size = std::max(size, 8);
+  SkinPixels img = Blank(size, size);
+  const float c = size / 2.f, width = size / 28.f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      const float edge = c - 1 - width;  // the ring's middle, its outer side just inside the square
+      const float ring = 1 - Smooth(width * 0.5f, width * 1.5f, std::fabs(d - edge));
+      const float fill = d < edge ? 0.12f : 0;
+      Put(img, x, y, Rgb{1, 1, 1}, std::max(ring, fill));
+    }
   return img;
 }
 

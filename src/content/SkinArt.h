@@ -35,10 +35,16 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1);
 /// on the six faces of the inscribed cube, like the pips of a die, so every turn of the tumble
 /// shows.
 void PaintSphereRows(int skin, int level, SkinPixels& img, int y0, int y1);
+/// The box's backdrop colours at its top (its lightest) and at its bottom, channels 0 to 1.
+Vec3 BackdropTop();
+Vec3 BackdropBottom();
 /// Rows of the backdrop's soft vertical gradient (any width; the gradient spans the height).
 void PaintBackdropRows(SkinPixels& img, int y0, int y1);
 /// A soft white dashed line for the death-line marker, at least 2 x 2.
 SkinPixels PaintDashedLine(int width, int height);
+/// A thin soft white ring touching the edges of a `size` x `size` square, with a faint fill: the
+/// drop guide's outline of where the waiting orb would land.
+SkinPixels PaintGuideRing(int size);
 
 }  // namespace skin_art
 }  // namespace orb

@@ -96,9 +96,7 @@ GameObject& MakeFruits(Engine& engine) {
     o.transform().SetLocalPosition({orb.x, orb.y, 0});
     o.transform().SetLocalRotation(Quat::Euler(orb.x * 40, orb.y * 55, orb.level * 30.f));
     const float r = ItemRadius(orb.level);
-    auto& body = o.AddComponent<Rigidbody>();
-    body.SetMass(r * r * 4);
-    body.SetFreezePositionZ(true);
+    o.AddComponent<Rigidbody>({.mass = r * r * 4, .freezePositionZ = true});
     auto& collider = o.AddComponent<SphereCollider>(r);
     collider.SetRestitution(0.25f);
     collider.SetFriction(0.4f);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/physics2d/BoxCollider2D.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Physics2DWorld.h"
@@ -61,6 +62,7 @@ struct World2D {
   static void NoGravity(Engine& e) { e.System<Physics2DWorld>().SetGravity({0, 0}); }
   static void Push(GameObject& o, Vec3 force) { o.GetComponent<Rigidbody2D>()->AddForce({force.x, force.y}); }
   static int BodyCount(Engine& e) { return e.System<Physics2DWorld>().bodyCount(); }
+  static void SecondBody(GameObject& o) { o.AddComponent<Rigidbody2D>().SetGravityScale(-1); }
 };
 
 struct World3D {
@@ -76,6 +78,7 @@ struct World3D {
   static void NoGravity(Engine& e) { e.System<Physics3DWorld>().SetGravity({0, 0, 0}); }
   static void Push(GameObject& o, Vec3 force) { o.GetComponent<Rigidbody>()->AddForce(force); }
   static int BodyCount(Engine& e) { return e.System<Physics3DWorld>().bodyCount(); }
+  static void SecondBody(GameObject& o) { o.AddComponent<Rigidbody>().SetMass(50); }
 };
 
 template <class World>
@@ -268,6 +271,23 @@ TYPED_TEST(ContactContract, ReplacingTheSceneInsideACallEndsTheDeliveryOfFreedOb
   EXPECT_EQ(this->calls.size(), callsAtSwitch) << "no call after the switch";
   EXPECT_EQ(this->engine.Find("floor"), nullptr);
   EXPECT_EQ(TypeParam::BodyCount(this->engine), 0);
+}
+
+// A second body component on one object takes no part: the first keeps the body, and the log
+// says which object has the extra one.
+TYPED_TEST(ContactContract, ASecondBodyOnOneObjectIsLoggedAndTakesNoPart) {
+  this->Floor("floor", {0, 0, 0});
+  GameObject& ball = this->Ball("ball", {0, 2, 0});
+  LogSink::TakeRecent();
+  TypeParam::SecondBody(ball);
+  this->Step(150);
+  bool logged = false;
+  for (const std::string& line : LogSink::TakeRecent())
+    logged = logged || (line.find("'ball' has a second") != std::string::npos &&
+                        line.find("only the first takes part") != std::string::npos);
+  EXPECT_TRUE(logged);
+  EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f) << "the first body fell and rests on the floor";
+  EXPECT_EQ(TypeParam::BodyCount(this->engine), 2);
 }
 
 }  // namespace

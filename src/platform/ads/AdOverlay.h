@@ -2,6 +2,7 @@
 #include "platform/ads/AdLayout.h"
 #include "platform/ads/AdObject.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/RenderLayer.h"
 
@@ -22,10 +23,9 @@ class AdOverlay : public EngineSystem, public RenderLayer, public PointerSink {
   /// Made by engine.System<AdOverlay>(), or by the first full-screen ad object.
   explicit AdOverlay(Engine& engine);
   ~AdOverlay() override;
-  int Order() const override { return 91; }
-  /// Above every other layer and sink: the ad covers the whole app.
-  int LayerOrder() const override { return 1000; }
-  int SinkOrder() const override { return 1000; }
+  int Order() const override { return order::system::kAdOverlay; }
+  int LayerOrder() const override { return order::layer::kFullScreenAd; }
+  int SinkOrder() const override { return order::sink::kFullScreenAd; }
 
   /// True while a full-screen ad covers the app; the main loop suspends the engine meanwhile.
   bool IsShowing() const { return showing_.has_value(); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/render/RenderLayer.h"
 
 #include <memory>
@@ -14,8 +15,8 @@ class BannerLayer : public EngineSystem, public RenderLayer {
   /// Made by engine.System<BannerLayer>(), or by the first banner object.
   explicit BannerLayer(Engine& engine);
   ~BannerLayer() override;
-  int Order() const override { return 92; }
-  int LayerOrder() const override { return 950; }
+  int Order() const override { return order::system::kBanner; }
+  int LayerOrder() const override { return order::layer::kBanner; }
 
   /// The same banners at the same places draw the same picture.
   std::uint64_t PreparePicture(const RenderContext& ctx) override;

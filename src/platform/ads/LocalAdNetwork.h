@@ -5,6 +5,7 @@
 #include "platform/ads/NetworkThread.h"
 #include "platform/ads/NotificationQueue.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 
 #include <cstdint>
 #include <map>
@@ -31,7 +32,7 @@ class LocalAdNetwork : public EngineSystem {
   explicit LocalAdNetwork(Engine& engine);
   /// Stops the network thread; ad objects still alive turn inert (no further notifications).
   ~LocalAdNetwork() override;
-  int Order() const override { return 90; }
+  int Order() const override { return order::system::kAdNetwork; }
 
   /// Applies to loads answered from now on, also ones already waiting. Random mode reseeds.
   void SetFillMode(FillMode mode);

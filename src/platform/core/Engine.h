@@ -11,6 +11,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/core/Order.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Task.h"
 
@@ -31,8 +32,8 @@ class EngineSystem {
   virtual void AfterPhysicsStep() {}
   /// A scene was replaced; drop per-scene state that no object owns.
   virtual void OnSceneChanged() {}
-  /// Systems run in ascending order: input 0, 2D physics 10, 3D physics 20, the rest 50.
-  virtual int Order() const { return 50; }
+  /// Where the system takes its frame calls: a slot of order::system (platform/core/Order.h).
+  virtual int Order() const { return order::system::kDefault; }
 };
 
 /// The local calendar date.
@@ -62,6 +63,7 @@ class Engine {
 
   /// The engine that the awaiters, singletons and free helpers use: the most recent one made.
   static Engine& Current();
+  /// Whether an engine is alive to be Current() (free helpers outside a frame ask first).
   static bool HasCurrent();
 
   // ---- the frame ----
@@ -73,18 +75,29 @@ class Engine {
   /// While suspended, Frame() only writes the preference changes (a full-screen ad covers the
   /// app, and the ad's notifications still change counters).
   void SetSuspended(bool suspended) { suspended_ = suspended; }
+  /// Whether frames are suspended (see SetSuspended()).
   bool suspended() const { return suspended_; }
 
   // ---- time ----
+  /// One physics step, in seconds of scaled game time: a frame runs as many whole steps as its
+  /// scaled time holds (the rest carries over to the next frame).
   static constexpr float kFixedDeltaTime = 0.02f;
+  /// The longest frame, in real seconds: a longer pause (a stall, a hidden page) counts as this.
   static constexpr float kMaxFrameTime = 0.1f;
+  /// This frame's length in scaled seconds (real length times the time scale); inside a physics
+  /// step, kFixedDeltaTime.
   float deltaTime() const { return deltaTime_; }
+  /// This frame's length in real seconds, capped at kMaxFrameTime; the time scale does not act on it.
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
-  /// Scaled game time since the engine was made.
+  /// Scaled game time since the engine was made, in seconds: what timed waits and the physics follow.
   double time() const { return time_; }
+  /// Real time since the engine was made, in seconds: the sum of the frames' capped lengths.
   double unscaledTime() const { return unscaledTime_; }
+  /// The factor from real to game time: 1 plays, 0 pauses the game (physics and timed waits).
   float timeScale() const { return timeScale_; }
+  /// Sets the time scale; a negative one counts as 0.
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  /// Frames run since the engine was made; a suspended frame does not count.
   std::int64_t frameCount() const { return frameCount_; }
 
   // ---- screen ----
@@ -92,12 +105,14 @@ class Engine {
   /// read it. Headless runs keep a logical size even when nothing is drawn.
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  /// Sets the pixel size (the host does, as the window changes); sizes below 1 count as 1.
   void SetScreenSize(int w, int h) {
     screenWidth_ = w > 0 ? w : 1;
     screenHeight_ = h > 0 ? h : 1;
   }
 
   // ---- random ----
+  /// Restarts the engine's one random sequence from `seed` (the command line's --seed).
   void SeedRandom(std::uint64_t seed) { rng_.seed(seed); }
   /// Uniform int in [a, b); [a, a) gives a.
   int RandomInt(int a, int b);
@@ -105,6 +120,7 @@ class Engine {
   float RandomFloat(float a, float b);
 
   // ---- local date ----
+  /// The local calendar date: the clock's, or the one SetDate() gave.
   LocalDate Today() const;
   /// Replaces the clock's date (scripts and tests); std::nullopt returns to the real clock.
   void SetDate(std::optional<LocalDate> date) { dateOverride_ = date; }
@@ -124,7 +140,9 @@ class Engine {
   void DontDestroyOnLoad(GameObject& object);
   /// Every object, in creation order (destroyed ones until the end of the frame).
   const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
+  /// The first live object of that name, in creation order, or null.
   GameObject* Find(const std::string& name) const;
+  /// The first component of type T on a live object, in creation order, or null.
   template <class T>
   T* FindComponent() const {
     for (auto& o : objects_)
@@ -136,6 +154,7 @@ class Engine {
   // ---- scenes ----
   /// Makes a scene known by name; content registers its scenes at start-up.
   static void RegisterScene(const std::string& name, SceneBuilder builder);
+  /// Whether a scene of that name was registered.
   static bool SceneExists(const std::string& name);
   /// Builds a scene right now, replacing the current one (start-up and tests).
   void LoadSceneNow(const std::string& name);
@@ -144,9 +163,12 @@ class Engine {
   /// Starts a load that advances every frame; it activates once progress is 0.9 and activation
   /// is allowed. Returns none for an unknown scene.
   std::shared_ptr<AsyncSceneLoad> LoadSceneAsync(const std::string& name);
+  /// The name of the scene built last (empty before the first).
   const std::string& activeSceneName() const { return activeScene_; }
 
   // ---- systems ----
+  /// The engine's one system of type T, made on first use (T takes the engine in its
+  /// constructor) and placed by its Order().
   template <class T>
   T& System() {
     auto key = std::type_index(typeid(T));
@@ -157,6 +179,7 @@ class Engine {
     AddSystem(key, std::move(owned));
     return ref;
   }
+  /// The system of type T if it was made, else null; never makes one.
   template <class T>
   T* FindSystem() const {
     auto key = std::type_index(typeid(T));
@@ -175,10 +198,16 @@ class Engine {
   }
 
   // ---- tasks (used by Behaviour) ----
+  /// Keeps `task` (already run up to its first wait) and resumes it after the frame's per-frame
+  /// calls once its wait is over; returns 0 for a task that ended without waiting.
   TaskId StartTask(Behaviour& owner, Task task);
+  /// Ends the task at once; an id that is not running is ignored.
   void StopTask(TaskId id);
+  /// Ends every task of `owner`.
   void StopTasksOf(const Behaviour& owner);
+  /// Whether the task is still running.
   bool TaskRunning(TaskId id) const;
+  /// How many tasks are running, for the tests' checks that nothing is left behind.
   size_t runningTaskCount() const;
 
  private:

@@ -117,6 +117,16 @@ class GameObject {
     Attach(std::move(c));
     return ref;
   }
+  /// Adds a component whose settings are stated in one definition with defaults, applied as it
+  /// is made: `AddComponent<Rigidbody2D>({.type = Rigidbody2D::BodyType::Kinematic})`.
+  template <class T>
+    requires requires { typename T::Def; }
+  T& AddComponent(const typename T::Def& def) {
+    auto c = std::make_unique<T>(def);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
   /// The first component that is a T. For a final T the exact type is compared, which is far
   /// cheaper than a cast that fails on every other component (contact handlers ask per step).
   template <class T>

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 
 namespace orb {
 
@@ -13,7 +14,7 @@ struct PointerEvent {
 };
 
 /// An engine system that takes pointer events (the overlay UI, the ad overlay). The input system
-/// offers each event to the sinks in descending SinkOrder until one consumes it.
+/// offers each event to the sinks in descending SinkOrder (order::sink) until one consumes it.
 class PointerSink {
  public:
   virtual ~PointerSink() = default;
@@ -27,7 +28,7 @@ class PointerSink {
 class InputSystem : public EngineSystem {
  public:
   explicit InputSystem(Engine& engine) : engine_(engine) {}
-  int Order() const override { return 0; }
+  int Order() const override { return order::system::kInput; }
   void BeginFrame() override { Dispatch(); }
 
   void Queue(const PointerEvent& e) { queue_.push_back(e); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/render/RenderLayer.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -15,7 +16,7 @@ class ToastLayer : public EngineSystem, public RenderLayer {
   ToastLayer(const ToastLayer&) = delete;
   ToastLayer& operator=(const ToastLayer&) = delete;
 
-  int LayerOrder() const override { return 900; }
+  int LayerOrder() const override { return order::layer::kToasts; }
   /// A lasting toast fades and is drawn every frame; none draws nothing.
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws nothing when no toast lasts or the font cannot be had (logged once).

@@ -17,24 +17,4 @@ void Collider2D::SetIsTrigger(bool trigger) {
   Touch();
 }
 
-void Collider2D::Awake() {
-  if (world_) return;
-  world_ = &gameObject().engine().System<Physics2DWorld>();
-  world_->Attach(*this);
-}
-
-void Collider2D::OnDestroy() { Unregister(); }
-
-void Collider2D::OnActiveChanged(bool) { Touch(); }
-
-void Collider2D::Touch() {
-  if (world_ && body_) world_->Ensure(*body_);
-}
-
-void Collider2D::Unregister() {
-  if (world_ && body_) world_->Detach(*this);
-  world_ = nullptr;
-  body_ = nullptr;
-}
-
 }  // namespace orb

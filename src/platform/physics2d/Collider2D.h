@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 namespace orb {
 
@@ -25,7 +25,7 @@ struct Collider2DShape {
 
 /// Base of the 2D collision shapes: alone it is a static body, with a Rigidbody2D on the same object it moves.
 /// Several colliders on one object share its body; the world scales each with the object's lossy scale.
-class Collider2D : public Component {
+class Collider2D : public WorldComponent<Collider2D, Physics2DWorld, physics2d::Body> {
  public:
   ~Collider2D() override;
 
@@ -41,26 +41,17 @@ class Collider2D : public Component {
   /// The primitive, its own-unit dimensions and offset, as the world builds it.
   virtual Collider2DShape Shape() const = 0;
 
-  /// Registers with the object's 2D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// Takes the shape out of the world for good.
-  void OnDestroy() override;
-  /// An inactive object's body is disabled and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 2D
+  // world, takes the shape out for good, and disables the body while the object is inactive.
 
  protected:
   Collider2D() = default;
-  /// Tells the world that a shape parameter changed (no-op before the creation call).
-  void Touch();
 
  private:
   friend class Physics2DWorld;
-  void Unregister();
 
   Vec2 offset_{};
   bool isTrigger_ = false;
-  Physics2DWorld* world_ = nullptr;
-  physics2d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

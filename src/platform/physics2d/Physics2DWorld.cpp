@@ -13,6 +13,7 @@
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics2d/internal/Body.h"
 #include "platform/physics2d/internal/ContactQueue.h"
+#include "platform/core/internal/WorldComponentImpl.h"
 
 namespace orb {
 
@@ -212,11 +213,7 @@ void Physics2DWorld::Attach(Collider2D& collider) {
 
 void Physics2DWorld::Attach(Rigidbody2D& rigidbody) {
   Body& b = impl_->BodyOf(rigidbody.gameObject());
-  if (b.rigidbody && b.rigidbody != &rigidbody) {
-    Log("Physics2D: '" + rigidbody.gameObject().name() + "' has a second Rigidbody2D; only the first takes part");
-    return;
-  }
-  b.rigidbody = &rigidbody;
+  if (!ClaimSlot(b.rigidbody, rigidbody, "Physics2D", "Rigidbody2D")) return;
   b.appliedMass = -1;
   rigidbody.body_ = &b;
 }
@@ -332,5 +329,9 @@ void Physics2DWorld::AfterPhysicsStep() {
 }
 
 void Physics2DWorld::OnSceneChanged() { impl_->contacts.Clear(); }
+
+// The registration plumbing of the two components of this world (see WorldComponent.h).
+template class WorldComponent<Collider2D, Physics2DWorld, physics2d::Body>;
+template class WorldComponent<Rigidbody2D, Physics2DWorld, physics2d::Body>;
 
 }  // namespace orb

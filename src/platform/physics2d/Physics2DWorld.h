@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 
 namespace orb {
 
@@ -30,8 +31,7 @@ class Physics2DWorld : public EngineSystem {
   void AfterPhysicsStep() override;
   /// Contacts collected for objects of the old scene are dropped.
   void OnSceneChanged() override;
-  /// Steps after input (0) and before the 3D world (20).
-  int Order() const override { return 10; }
+  int Order() const override { return order::system::kPhysics2D; }
 
   /// Bodies currently simulated (built and enabled), for tests and diagnostics.
   int bodyCount() const;
@@ -44,6 +44,8 @@ class Physics2DWorld : public EngineSystem {
  private:
   friend class Collider2D;
   friend class Rigidbody2D;
+  template <class, class, class>
+  friend class WorldComponent;
   struct Impl;
 
   void Attach(Collider2D& collider);

@@ -73,24 +73,4 @@ bool Rigidbody2D::IsAwake() const {
   return b && b->IsEnabled() && b->IsAwake();
 }
 
-void Rigidbody2D::Awake() {
-  if (world_) return;
-  world_ = &gameObject().engine().System<Physics2DWorld>();
-  world_->Attach(*this);
-}
-
-void Rigidbody2D::OnDestroy() { Unregister(); }
-
-void Rigidbody2D::OnActiveChanged(bool) { Touch(); }
-
-void Rigidbody2D::Touch() {
-  if (world_ && body_) world_->Ensure(*body_);
-}
-
-void Rigidbody2D::Unregister() {
-  if (world_ && body_) world_->Detach(*this);
-  world_ = nullptr;
-  body_ = nullptr;
-}
-
 }  // namespace orb

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 class b2Body;
 
@@ -11,7 +11,7 @@ struct Body;
 }
 
 /// Makes the object's 2D colliders one moving body: dynamic by default, kinematic or static on request.
-class Rigidbody2D : public Component {
+class Rigidbody2D : public WorldComponent<Rigidbody2D, Physics2DWorld, physics2d::Body> {
  public:
   /// How the world moves the body.
   enum class BodyType {
@@ -20,6 +20,15 @@ class Rigidbody2D : public Component {
     Dynamic,    ///< moved by gravity, forces and contacts; writes its place to its object after every step
   };
 
+  /// A body stated in one place; each field is the setter's of the same name.
+  struct Def {
+    BodyType type = BodyType::Dynamic;
+    float mass = 1;          ///< kilograms
+    float gravityScale = 1;  ///< multiplier of the world's gravity
+  };
+
+  Rigidbody2D() : Rigidbody2D(Def{}) {}
+  explicit Rigidbody2D(const Def& def) : bodyType_(def.type), mass_(def.mass), gravityScale_(def.gravityScale) {}
   ~Rigidbody2D() override;
 
   /// The current body type.
@@ -52,29 +61,22 @@ class Rigidbody2D : public Component {
   /// True while the world simulates the body; a resting body falls asleep until something wakes it.
   bool IsAwake() const;
 
-  /// Registers with the object's 2D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// Colliders left alone become a static body, or the body goes when the object goes.
-  void OnDestroy() override;
-  /// An inactive object's body is disabled and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 2D
+  // world; once destroyed, colliders left alone become a static body, or the body goes when the
+  // object goes; an inactive object's body is disabled until it is active again.
 
  private:
   friend class Physics2DWorld;
   /// The built, up-to-date body, or nullptr before the creation call (or after a second Rigidbody2D was refused).
   b2Body* Live() const;
-  void Touch();
-  void Unregister();
 
-  BodyType bodyType_ = BodyType::Dynamic;
-  float mass_ = 1;
-  float gravityScale_ = 1;
+  BodyType bodyType_;
+  float mass_;
+  float gravityScale_;
   // Values set before the body exists, handed over when it is built.
   Vec2 pendingVelocity_{};
   float pendingAngularVelocity_ = 0;
   Vec2 pendingForce_{};
-  Physics2DWorld* world_ = nullptr;
-  physics2d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

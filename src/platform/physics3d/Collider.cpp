@@ -28,24 +28,4 @@ void Collider::SetRestitution(float restitution) {
   Touch();
 }
 
-void Collider::Awake() {
-  if (world_) return;
-  world_ = &gameObject().engine().System<Physics3DWorld>();
-  world_->Attach(*this);
-}
-
-void Collider::OnDestroy() { Unregister(); }
-
-void Collider::OnActiveChanged(bool) { Touch(); }
-
-void Collider::Touch() {
-  if (world_ && body_) world_->Ensure(*body_);
-}
-
-void Collider::Unregister() {
-  if (world_ && body_) world_->Detach(*this);
-  world_ = nullptr;
-  body_ = nullptr;
-}
-
 }  // namespace orb

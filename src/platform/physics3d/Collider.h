@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 namespace orb {
 
@@ -26,7 +26,7 @@ struct ColliderShape {
 /// Base of the 3D collision shapes: alone it is a static body, with a Rigidbody on the same object it moves.
 /// One collider per object takes part (colliders on children do not join a parent's Rigidbody); the
 /// world scales it with the object's lossy scale and rebuilds it when that scale changes.
-class Collider : public Component {
+class Collider : public WorldComponent<Collider, Physics3DWorld, physics3d::Body> {
  public:
   ~Collider() override;
 
@@ -50,29 +50,20 @@ class Collider : public Component {
   /// The primitive, its own-unit dimensions and center, as the world builds it.
   virtual ColliderShape Shape() const = 0;
 
-  /// Registers with the object's 3D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// Takes the body out of the world for good.
-  void OnDestroy() override;
-  /// An inactive object's body leaves the world and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 3D
+  // world, takes the body out for good, and takes it out of the world while the object is inactive.
 
  protected:
   /// Only the concrete shapes are made.
   Collider() = default;
-  /// Tells the world that a shape parameter changed (no-op before the creation call).
-  void Touch();
 
  private:
   friend class Physics3DWorld;
-  void Unregister();
 
   Vec3 center_{};
   bool isTrigger_ = false;
   float friction_ = 0.5f;
   float restitution_ = 0.1f;
-  Physics3DWorld* world_ = nullptr;
-  physics3d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

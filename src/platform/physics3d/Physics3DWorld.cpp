@@ -6,6 +6,7 @@
 #include "platform/physics3d/internal/Body.h"
 #include "platform/physics3d/internal/BulletMath.h"
 #include "platform/physics3d/internal/ContactTracker.h"
+#include "platform/core/internal/WorldComponentImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
@@ -240,22 +241,12 @@ int Physics3DWorld::bodyCount() const {
 
 void Physics3DWorld::Attach(Collider& collider) {
   Body& b = impl_->BodyOf(collider.gameObject());
-  if (b.collider && b.collider != &collider) {
-    Log("Physics3D: '" + collider.gameObject().name() + "' has a second collider; only the first takes part");
-    return;
-  }
-  b.collider = &collider;
-  collider.body_ = &b;
+  if (ClaimSlot(b.collider, collider, "Physics3D", "collider")) collider.body_ = &b;
 }
 
 void Physics3DWorld::Attach(Rigidbody& rigidbody) {
   Body& b = impl_->BodyOf(rigidbody.gameObject());
-  if (b.rigidbody && b.rigidbody != &rigidbody) {
-    Log("Physics3D: '" + rigidbody.gameObject().name() + "' has a second Rigidbody; only the first takes part");
-    return;
-  }
-  b.rigidbody = &rigidbody;
-  rigidbody.body_ = &b;
+  if (ClaimSlot(b.rigidbody, rigidbody, "Physics3D", "Rigidbody")) rigidbody.body_ = &b;
 }
 
 void Physics3DWorld::Detach(Collider& collider) {
@@ -394,5 +385,9 @@ void Physics3DWorld::AfterPhysicsStep() {
   impl_->contacts.Deliver();
   impl_->graveyard.clear();
 }
+
+// The registration plumbing of the two components of this world (see WorldComponent.h).
+template class WorldComponent<Collider, Physics3DWorld, physics3d::Body>;
+template class WorldComponent<Rigidbody, Physics3DWorld, physics3d::Body>;
 
 }  // namespace orb

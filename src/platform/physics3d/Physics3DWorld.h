@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 
 #include <memory>
 
@@ -28,8 +29,7 @@ class Physics3DWorld : public EngineSystem {
   void PhysicsStep(float dt) override;
   /// Delivers the contacts of the last step in body creation order; handlers may destroy or create objects.
   void AfterPhysicsStep() override;
-  /// After the 2D world (10), before the rest (50).
-  int Order() const override { return 20; }
+  int Order() const override { return order::system::kPhysics3D; }
 
   /// Bodies currently simulated (in the world), for tests and diagnostics.
   int bodyCount() const;
@@ -49,6 +49,8 @@ class Physics3DWorld : public EngineSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  template <class, class, class>
+  friend class WorldComponent;
   struct Impl;
 
   void Attach(Collider& collider);

@@ -90,24 +90,4 @@ bool Rigidbody::IsSleeping() const {
   return false;
 }
 
-void Rigidbody::Awake() {
-  if (world_) return;
-  world_ = &gameObject().engine().System<Physics3DWorld>();
-  world_->Attach(*this);
-}
-
-void Rigidbody::OnDestroy() { Unregister(); }
-
-void Rigidbody::OnActiveChanged(bool) { Touch(); }
-
-void Rigidbody::Touch() {
-  if (world_ && body_) world_->Ensure(*body_);
-}
-
-void Rigidbody::Unregister() {
-  if (world_ && body_) world_->Detach(*this);
-  world_ = nullptr;
-  body_ = nullptr;
-}
-
 }  // namespace orb

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/core/Object.h"
+#include "platform/core/WorldComponent.h"
 
 namespace orb {
 
@@ -9,8 +9,24 @@ struct Body;
 }
 
 /// Makes the object's collider a moving 3D body: dynamic by default, kinematic (driven by its transform) on request.
-class Rigidbody : public Component {
+class Rigidbody : public WorldComponent<Rigidbody, Physics3DWorld, physics3d::Body> {
  public:
+  /// A body stated in one place; each field is the setter's of the same name.
+  struct Def {
+    float mass = 1;  ///< kilograms
+    bool isKinematic = false;
+    bool freezePositionZ = false;
+    float drag = 0;            ///< linear damping per second
+    float angularDrag = 0.05f;  ///< angular damping per second
+  };
+
+  Rigidbody() : Rigidbody(Def{}) {}
+  explicit Rigidbody(const Def& def)
+      : mass_(def.mass),
+        isKinematic_(def.isKinematic),
+        freezePositionZ_(def.freezePositionZ),
+        drag_(def.drag),
+        angularDrag_(def.angularDrag) {}
   ~Rigidbody() override;
 
   /// Mass in kilograms; values at or below zero are treated as a tiny positive mass.
@@ -53,30 +69,23 @@ class Rigidbody : public Component {
   /// True while the world lets the body sleep (it is not simulated until something wakes it).
   bool IsSleeping() const;
 
-  /// Registers with the object's 3D world; the body itself is made on the next step or first API use.
-  void Awake() override;
-  /// The collider left alone becomes a static body, or the body goes when the object goes.
-  void OnDestroy() override;
-  /// An inactive object's body leaves the world and comes back when it is active again.
-  void OnActiveChanged(bool active) override;
+  // Awake, OnDestroy and OnActiveChanged (WorldComponent): registers with the object's 3D
+  // world; once destroyed, the collider left alone becomes a static body, or the body goes when
+  // the object goes; an inactive object's body leaves the world until it is active again.
 
  private:
   friend class Physics3DWorld;
-  void Touch();
-  void Unregister();
 
-  float mass_ = 1;
-  bool isKinematic_ = false;
-  bool freezePositionZ_ = false;
-  float drag_ = 0;
-  float angularDrag_ = 0.05f;
+  float mass_;
+  bool isKinematic_;
+  bool freezePositionZ_;
+  float drag_;
+  float angularDrag_;
   // Values set before the body exists, handed over when it is built.
   Vec3 pendingVelocity_{};
   Vec3 pendingAngularVelocity_{};
   Vec3 pendingForce_{};
   bool hasPending_ = false;
-  Physics3DWorld* world_ = nullptr;
-  physics3d::Body* body_ = nullptr;
 };
 
 }  // namespace orb

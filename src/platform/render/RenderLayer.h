@@ -14,7 +14,7 @@ struct RenderContext {
 };
 
 /// An engine system that draws: the display walks every system that is a RenderLayer, in
-/// ascending LayerOrder, each frame it draws. World 0, overlay UI 100, toasts 900, ads 1000.
+/// ascending LayerOrder (a slot of order::layer, platform/core/Order.h), each frame it draws.
 class RenderLayer {
  public:
   virtual ~RenderLayer() = default;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/RenderLayer.h"
 
@@ -10,15 +11,14 @@ namespace orb {
 
 class Camera;
 
-/// The world layer (LayerOrder 0): clears to the main camera's background and draws every live
+/// The world layer (order::layer::kWorld): clears to the main camera's background and draws every live
 /// sprite, sphere model and particle burst through that camera, back to front.
 class WorldRenderer : public EngineSystem, public RenderLayer {
  public:
   /// Made by the engine on first use (the first camera or drawable that registers).
   explicit WorldRenderer(Engine& /*engine*/) {}
 
-  /// Drawn first, under the overlay UI.
-  int LayerOrder() const override { return 0; }
+  int LayerOrder() const override { return order::layer::kWorld; }
   /// Builds the triangles for the main camera; the number follows every drawable's own.
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Clears to the main camera's background and draws; draws nothing without a main camera.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/input/Pointer.h"
 #include "platform/render/Geometry.h"
 #include "platform/render/RenderLayer.h"
@@ -21,8 +22,8 @@ namespace ui_internal {
 class TextCache;
 }
 
-/// The overlay: draws every active canvas above the world (LayerOrder 100) and routes the
-/// primary pointer to its elements (SinkOrder 100). Canvases register themselves; their elements
+/// The overlay: draws every active canvas above the world (order::layer::kOverlay) and routes
+/// the primary pointer to its elements (order::sink::kOverlay). Canvases register themselves; their elements
 /// are found by walking the objects below them each frame, so nothing else needs registering.
 ///
 /// Routing: the pointer hits the top-most active element with a raycast-target graphic (a later
@@ -41,16 +42,14 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   explicit UiSystem(Engine& engine);
   ~UiSystem() override;
 
-  /// Above the world (0), below toasts (900) and ads (1000).
-  int LayerOrder() const override { return 100; }
+  int LayerOrder() const override { return order::layer::kOverlay; }
   /// Builds the overlay's triangles; the number is made from them (vertices, indices and the
   /// textures with their pixel versions), so any change of any widget changes it.
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Submits the triangles (built now unless PreparePicture built them); leaves the draw blend
   /// mode as it found it.
   void Draw(RenderContext& ctx) override;
-  /// Above the world's own pointer use, below the ad overlay.
-  int SinkOrder() const override { return 100; }
+  int SinkOrder() const override { return order::sink::kOverlay; }
   /// Routes one raw event (see the class comment); true when the overlay consumed it.
   bool OnPointer(const PointerEvent& event) override;
 

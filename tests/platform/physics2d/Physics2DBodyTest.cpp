@@ -51,6 +51,24 @@ TEST_F(Physics2DBody, KinematicChildFollowsItsParentAndFallsFromThereOnceDynamic
   EXPECT_FLOAT_EQ(item.transform().position().x, -1.5f);
 }
 
+// A body stated by its definition is the body its setters make, applied as it is made.
+TEST_F(Physics2DBody, ADefinitionStatesTheBodyItsSettersWouldMake) {
+  GameObject& stated = engine.CreateObject("stated");
+  stated.transform().SetPosition({-2, 3, 0});
+  stated.AddComponent<CircleCollider2D>(0.5f);
+  Rigidbody2D& def = stated.AddComponent<Rigidbody2D>({.type = Rigidbody2D::BodyType::Dynamic, .mass = 2, .gravityScale = 0.5f});
+  GameObject& set = Ball("set", {2, 3, 0});
+  Body(set).SetMass(2);
+  Body(set).SetGravityScale(0.5f);
+  EXPECT_EQ(def.mass(), 2);
+  EXPECT_EQ(def.gravityScale(), 0.5f);
+  Step(30);
+  EXPECT_EQ(stated.transform().position().y, set.transform().position().y);
+  EXPECT_NEAR(stated.transform().position().y, 3 - 0.5f * 9.81f * 0.0004f * 465, 1e-3) << "half gravity";
+  Rigidbody2D& still = engine.CreateObject("still").AddComponent<Rigidbody2D>({.type = Rigidbody2D::BodyType::Static});
+  EXPECT_EQ(still.bodyType(), Rigidbody2D::BodyType::Static);
+}
+
 TEST_F(Physics2DBody, StaticRigidbodyStaysWhereItsObjectIs) {
   GameObject& pin = Ball("pin", {1, 2, 0});
   Body(pin).SetBodyType(Rigidbody2D::BodyType::Static);

@@ -114,6 +114,30 @@ TEST_F(Physics3DBodyTest, KinematicBallFollowsItsParentAndFallsWhenMadeDynamic) 
   EXPECT_LT(held.transform().position().y, 3.8f);
 }
 
+// A body stated by its definition is the body its setters make, applied as it is made.
+TEST_F(Physics3DBodyTest, ADefinitionStatesTheBodyItsSettersWouldMake) {
+  GameObject& stated = engine.CreateObject("stated");
+  stated.transform().SetPosition({-2, 3, 0});
+  stated.AddComponent<SphereCollider>(0.5f);
+  Rigidbody& def = stated.AddComponent<Rigidbody>({.mass = 2, .freezePositionZ = true, .drag = 0.8f, .angularDrag = 0.3f});
+  GameObject& set = Ball("set", {2, 3, 0});
+  Rigidbody& byHand = *set.GetComponent<Rigidbody>();
+  byHand.SetMass(2);
+  byHand.SetFreezePositionZ(true);
+  byHand.SetDrag(0.8f);
+  byHand.SetAngularDrag(0.3f);
+  EXPECT_EQ(def.mass(), 2);
+  EXPECT_TRUE(def.freezePositionZ());
+  EXPECT_EQ(def.drag(), 0.8f);
+  EXPECT_EQ(def.angularDrag(), 0.3f);
+  EXPECT_FALSE(def.isKinematic());
+  Step(30);
+  EXPECT_EQ(stated.transform().position().y, set.transform().position().y);
+  EXPECT_LT(stated.transform().position().y, 3.f);
+  Rigidbody& held = engine.CreateObject("held").AddComponent<Rigidbody>({.isKinematic = true});
+  EXPECT_TRUE(held.isKinematic());
+}
+
 TEST_F(Physics3DBodyTest, FreezePositionZKeepsThePlaneButNotTheRotation) {
   for (bool freeze : {true, false}) {
     SCOPED_TRACE(freeze ? "frozen" : "free");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "content/BoardGuides.h"
 #include "content/PlayField.h"
 #include "content/Skins.h"
 #include "platform/physics2d/CircleCollider2D.h"
@@ -109,6 +110,7 @@ GameObject& MakeBoxLine(Engine& engine) {
   sprite.size = {kWidth, kWidth * 8 / 540};
   sprite.color = Color{1, 1, 1, 0.7f};
   sprite.sortingOrder = 50;
+  o.AddComponent<DeathLineWarning>();
   return o;
 }
 
@@ -183,6 +185,8 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   gm.Wall_L_3D = walls3D.left;
   gm.Wall_R_3D = walls3D.right;
   gm.Wall_D_3D = walls3D.floor;
+
+  engine.CreateObject("DropGuide").AddComponent<DropGuide>().floorY = -kPlayFieldHalfHeight;
 
   // The art this scene does not need at once, a little every frame.
   TexturePainter::AddPainter(engine);

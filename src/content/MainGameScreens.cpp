@@ -2,6 +2,7 @@
 
 #include "content/Curtain.h"
 #include "content/Icons.h"
+#include "content/PlayField.h"
 #include "content/UiBuild.h"
 #include "content/WidgetEffects.h"
 #include "platform/render/Camera.h"
@@ -17,6 +18,7 @@
 #include "screens/UIManager.h"
 #include "services/Save.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -51,6 +53,8 @@ const Color kBlue = Color::FromHex("#4F8CFF");
 const Color kCoral = Color::FromHex("#FF6F7D");
 const Color kTeal = Color::FromHex("#5FE3D2");
 const Color kTextShadow{0, 0, 0, 0.35f};
+const Color kBombReady = Color::FromHex("#3F47A0");
+const Color kBombIdle{0.16f, 0.18f, 0.36f, 0.75f};
 }  // namespace theme
 
 // Depth in front of the camera at which the bomb's sparks are drawn: nearer than the items.
@@ -82,15 +86,39 @@ ParticleBurst& AddSparks(GameObject& o, std::vector<Color> colors, int count) {
   return burst;
 }
 
-// The top bar: the score chip at the top-left corner; the meter, the bomb and the pause button
-// along the top-right one, in one row. It stays within the room the play field leaves it
-// (kTopBarRoom), so the orb waiting at the field's top is never under it.
+// The top bar: the score chip at its top-left corner; the meter, the bomb and the pause button
+// along its top-right one, in one row. The bar lies over the play field's column (TopBarRect), on
+// a canvas of its own scale (TopBarScale), so the orb waiting at the field's top is never under
+// it and its text stays readable in a wide, low window.
 constexpr float kBarMargin = 28;
 constexpr float kBarRow = 132;
 constexpr float kBarRowCentre = -kBarMargin - kBarRow / 2;
 
-Hud BuildHud(Engine& engine, Transform& canvas) {
+// Keeps the bar's rectangle on the column's top whenever the window changes.
+class TopBarPlacement : public Behaviour {
+ public:
+  void Awake() override { Place(); }
+  void Update() override { Place(); }
+
+ private:
+  void Place() {
+    Engine& engine = gameObject().engine();
+    auto* rect = gameObject().GetComponent<RectTransform>();
+    if (!rect || (engine.screenWidth() == width_ && engine.screenHeight() == height_)) return;
+    width_ = engine.screenWidth();
+    height_ = engine.screenHeight();
+    const ViewRect bar = TopBarRect(width_, height_);
+    const auto w = static_cast<float>(std::max(width_, 1)), h = static_cast<float>(std::max(height_, 1));
+    rect->StretchBetween({bar.x / w, bar.y / h}, {(bar.x + bar.width) / w, 1});
+  }
+  int width_ = 0, height_ = 0;
+};
+
+Hud BuildHud(Engine& engine, Transform& canvasRoot) {
   Hud hud;
+  GameObject& bar = Element(engine, "TopBar", canvasRoot);
+  bar.AddComponent<TopBarPlacement>();
+  Transform& canvas = bar.transform();
   // Score chip, top left.
   GameObject& chip = Element(engine, "ScoreChip", canvas);
   RectTransform& chipRect = Rt(chip);
@@ -103,7 +131,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   chipFace.outlineColor = theme::kCardEdge;
   GameObject& caption = Element(engine, "ScoreCaption", chip.transform());
   PlaceCentre(caption, {0.5f, 1}, {0, -28}, {260, 40});
-  AddLabel(caption, {.text = "SCORE", .size = 28, .color = theme::kMuted, .bold = true});
+  AddLabel(caption, {.text = "SCORE", .size = kSmallestFontSize, .color = theme::kMuted, .bold = true});
   GameObject& score = Element(engine, "Score_Text", chip.transform());
   PlaceCentre(score, {0.5f, 0}, {0, 44}, {270, 76});
   hud.score = &AddLabel(score, {.text = "0", .size = 64, .color = theme::kText, .bold = true});
@@ -151,13 +179,21 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
 
   GameObject& bomb = Element(engine, "Skill_BoomButton", skill.transform());
   PlaceCentre(bomb, {1, 0.5f}, bombCentre, {kBarRow, kBarRow});
-  Face(bomb, Color::FromHex("#3F47A0"), kBarRow / 2);
+  Image& bombFace = Face(bomb, theme::kBombReady, kBarRow / 2);
   hud.bomb = &bomb.AddComponent<Button>();
   GameObject& icon = Element(engine, "Skill_BoomButton_Icon", bomb.transform());
   PlaceCentre(icon, {0.5f, 0.5f}, {2, 2}, {100, 100});
   Image& iconImage = icon.AddComponent<Image>();
   iconImage.texture = BombIcon();
   iconImage.raycastTarget = false;
+  // While the meter fills the bomb reads as not ready; the glow, shown exactly while it is ready,
+  // brings it to full strength.
+  auto& look = bomb.AddComponent<ReadyLook>();
+  look.readyMarker = &glow;
+  look.face = &bombFace;
+  look.icon = &iconImage;
+  look.readyFace = theme::kBombReady;
+  look.idleFace = theme::kBombIdle;
 
   GameObject& meter = Element(engine, "Skill_Slider", skill.transform());
   PlaceCentre(meter, {0, 0.5f}, {90, 0}, {180, 44});
@@ -171,7 +207,7 @@ Hud BuildHud(Engine& engine, Transform& canvas) {
   slider.fillInset = 5;
   hud.meter = &slider;
   Text& readout = Label(engine, "Skill_Num_Text", meter.transform(),
-                        {.text = "0/100", .size = 28, .color = theme::kText, .bold = true});
+                        {.text = "0/100", .size = kSmallestFontSize, .color = theme::kText, .bold = true});
   readout.outlineWidth = 3;
   readout.outlineColor = Color{0.1f, 0.08f, 0.2f, 0.9f};
   hud.readout = &readout;
@@ -245,7 +281,7 @@ void BuildReviveOffer(Engine& engine, Transform& canvas, UIManager& ui) {
   badgeFace.cornerRadius = 28;
   badgeFace.raycastTarget = false;
   Label(engine, "button_WatchAds_respwan_BadgeText", badge.transform(),
-        {.text = "AD", .size = 30, .color = theme::kText, .bold = true});
+        {.text = "AD", .size = kSmallestFontSize, .color = theme::kText, .bold = true});
 
   Button& decline = TextButton(engine, "no_Thanks_Text", card->transform(),
                                {.at = {0, -700}, .label = {.text = "No, thanks", .size = 44, .color = theme::kMuted}});
@@ -381,12 +417,19 @@ void BuildPopups(Engine& engine) {
 }  // namespace
 
 void BuildMainGameScreens(Engine& engine, const ContentOptions& /*options*/) {
+  // The bar first: the menus, on the same order, draw over it and take the pointer first.
+  GameObject& barCanvasObject = engine.CreateObject("TopBarCanvas");
+  Canvas& barCanvas = barCanvasObject.AddComponent<Canvas>();
+  barCanvas.sortingOrder = kPlayCanvasOrder;
+  barCanvas.scaleRule = &TopBarScale;
+  Hud hud = BuildHud(engine, barCanvasObject.transform());
+
   GameObject& canvasObject = engine.CreateObject("PlayCanvas");
   Canvas& canvas = canvasObject.AddComponent<Canvas>();
   canvas.sortingOrder = kPlayCanvasOrder;
+  canvas.scaleRule = &PlayMenuScale;
   Transform& root = canvasObject.transform();
 
-  Hud hud = BuildHud(engine, root);
   auto& ui = canvasObject.AddComponent<UIManager>();
   ui.Skill_BoomButton = hud.bomb;
   ui.button_Glow = hud.glow;

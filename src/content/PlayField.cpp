@@ -32,16 +32,39 @@ GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, C
 
 }  // namespace
 
+float TopBarScale(int width, int height) {
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  // As wide as the column under it: 1080 s = (h - 190 s) * aspect, or the whole width.
+  const float fit = std::min(w / kTopBarRoom.width,
+                             h * kPlayFieldAspect / (kTopBarRoom.width + kTopBarRoom.height * kPlayFieldAspect));
+  const float readable = std::min(kMinTextPixels / kSmallestFontSize, w / kTopBarRoom.width);
+  return std::max(fit, readable);
+}
+
+float PlayMenuScale(int width, int height) {
+  // The tallest card (the end screen, 1220 units) keeps to the middle 70% of the height, so the
+  // share toast under it stays clear of it.
+  constexpr float kTallestCard = 1220 / 0.7f;
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  const float readable = std::min({kMinTextPixels / kSmallestFontSize, w / Canvas::kReferenceWidth, h / kTallestCard});
+  return std::max(Canvas::ScaleFor(width, height), readable);
+}
+
+ViewRect TopBarRect(int width, int height) {
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  const float scale = TopBarScale(width, height);
+  const ViewRect field = PlayFieldRect(width, height);
+  const float barWidth = std::min(w, std::max(field.width, kTopBarRoom.width * scale));
+  const float barHeight = kTopBarRoom.height * scale;
+  const float x = std::clamp(field.x + field.width / 2 - barWidth / 2, 0.f, w - barWidth);
+  return {x, h - barHeight, barWidth, barHeight};
+}
+
 ViewRect PlayFieldRect(int width, int height) {
-  auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-  float scale = Canvas::ScaleFor(width, height);
-  // A full-height column when the bar's groups fit beside it.
-  float columnWidth = h * kPlayFieldAspect;
-  float beside = std::max(kTopBarRoom.leftWidth, kTopBarRoom.rightWidth) * scale;
-  if (w - columnWidth >= 2 * beside) return {(w - columnWidth) / 2, 0, columnWidth, h};
-  // Otherwise under the bar.
-  float fieldHeight = std::max(1.f, std::min(h - kTopBarRoom.height * scale, w / kPlayFieldAspect));
-  float fieldWidth = fieldHeight * kPlayFieldAspect;
+  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+  const float barHeight = kTopBarRoom.height * TopBarScale(width, height);
+  const float fieldHeight = std::max(1.f, std::min(h - barHeight, w / kPlayFieldAspect));
+  const float fieldWidth = fieldHeight * kPlayFieldAspect;
   return {(w - fieldWidth) / 2, 0, fieldWidth, fieldHeight};
 }
 

@@ -11,24 +11,42 @@ inline constexpr float kPlayFieldAspect = 9.f / 16.f;
 /// Half the height of the play camera's view, in world units.
 inline constexpr float kPlayFieldHalfHeight = 5;
 
-/// The room of the play screen's top bar, in overlay reference units. The bar lies along the
-/// window's top edge with its left group (the score) and its right group (bomb, meter, pause)
-/// anchored to the top corners; the play field never lies under it.
+/// The play screen's top bar: the score chip at its left end; the meter, the bomb and the pause
+/// button at its right end. It lies at the top of the play field's column, as wide as the column,
+/// and never over the field. Its widgets are authored in reference units of a bar 1080 wide.
 struct TopBarRoom {
-  /// From the window's top edge down to the bar's lowest widget, and a small gap under it.
+  /// The bar's authored width and its height down to its lowest widget, with a small gap under it.
+  float width = 1080;
   float height = 190;
-  /// From the left edge to the far side of the left group.
-  float leftWidth = 340;
-  /// From the right edge to the far side of the right group.
-  float rightWidth = 560;
 };
 inline constexpr TopBarRoom kTopBarRoom{};
 
+/// The smallest text the play screen draws, in pixels of a 1x screen, in every window of at
+/// least kMinWindowWidth x kMinWindowHeight; and the smallest font size its widgets are authored
+/// with, in reference units.
+inline constexpr float kMinTextPixels = 11;
+inline constexpr float kSmallestFontSize = 34;
+inline constexpr int kMinWindowWidth = 360;
+inline constexpr int kMinWindowHeight = 500;
+
+/// Target pixels per reference unit of the top bar on a `width` x `height` target: the bar as
+/// wide as the play field's column, but never so small that its text is under kMinTextPixels
+/// (then it reaches past the column's sides, centred on it) unless the window is narrower than
+/// the bar at that size.
+float TopBarScale(int width, int height);
+/// The same for the play screen's menus (pause, revive offer, end screen): the overlay's usual
+/// scale, raised toward kMinTextPixels in a low window as far as the end screen's card still
+/// leaves room under it for the share toast (in a 500 px high window its smallest text is
+/// about 10 px).
+float PlayMenuScale(int width, int height);
+
+/// Where the top bar lies on a `width` x `height` pixel target, in pixels with the origin at
+/// the bottom-left: along the top edge, centred on the play field's column.
+ViewRect TopBarRect(int width, int height);
+
 /// Where the play field lies on a `width` x `height` pixel target, in pixels with the origin
-/// at the bottom-left: the largest 9:16 area that leaves the top bar clear. On a wide target
-/// that is a full-height column in the middle, with the bar's groups beside it; otherwise the
-/// area under the bar, as wide as the target allows, standing on the bottom edge and centred
-/// across.
+/// at the bottom-left: the largest 9:16 area under the top bar, standing on the bottom edge and
+/// centred across.
 ViewRect PlayFieldRect(int width, int height);
 
 /// Keeps the camera on its object viewing the play field (PlayFieldRect) of the engine's screen,

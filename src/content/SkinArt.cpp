@@ -237,8 +237,13 @@ void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
 }
 
 
+Vec3 BackdropTop() { return {58 / 255.f, 66 / 255.f, 110 / 255.f}; }
+
+Vec3 BackdropBottom() { return {24 / 255.f, 27 / 255.f, 48 / 255.f}; }
+
 void PaintBackdropRows(SkinPixels& img, int y0, int y1) {
-  const Rgb top = FromBytes(58, 66, 110), bottom = FromBytes(24, 27, 48);
+  const Vec3 t = BackdropTop(), b = BackdropBottom();
+  const Rgb top{t.x, t.y, t.z}, bottom{b.x, b.y, b.z};
   const float last = static_cast<float>(std::max(1, img.height - 1));
   for (int y = y0; y < y1; ++y)
     for (int x = 0; x < img.width; ++x) Put(img, x, y, Mix(top, bottom, Smooth(0, 1, y / last)), 1);
@@ -257,6 +262,21 @@ SkinPixels PaintDashedLine(int width, int height) {
       Put(img, x, y, Rgb{1, 0.93f, 0.95f}, inDash * Smooth(0, 0.5f, vy) * 0.85f);
     }
   }
+  return img;
+}
+
+SkinPixels PaintGuideRing(int size) {
+  size = std::max(size, 8);
+  SkinPixels img = Blank(size, size);
+  const float c = size / 2.f, width = size / 28.f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - c, y + 0.5f - c);
+      const float edge = c - 1 - width;  // the ring's middle, its outer side just inside the square
+      const float ring = 1 - Smooth(width * 0.5f, width * 1.5f, std::fabs(d - edge));
+      const float fill = d < edge ? 0.12f : 0;
+      Put(img, x, y, Rgb{1, 1, 1}, std::max(ring, fill));
+    }
   return img;
 }
 

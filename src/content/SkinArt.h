@@ -33,8 +33,9 @@ enum class GlyphStyle {
   Numbers,  ///< the level's number, 1 to 11
   Shapes,   ///< a shape per level
 };
-/// One skin set. Neighbouring levels differ clearly in hue or in lightness, and the glyph
-/// carries the level for every eye.
+/// One skin set. Neighbouring levels differ clearly in hue or in lightness, every colour stands
+/// out from the box's lightest navy by a contrast of 3:1 or more, and the glyph carries the
+/// level for every eye.
 struct Skin {
   /// The palette: one colour a level, 8 bits a channel.
   std::array<std::array<std::uint8_t, 3>, kLevels> palette;
@@ -44,12 +45,12 @@ struct Skin {
 /// The skin sets, in the order `--skin N` numbers them: a new skin is a new row. The board,
 /// the command line's bound and message, and the tests all read its size.
 inline constexpr std::array<Skin, 2> kSkins{{
-    {{{{232, 58, 72}, {250, 136, 20}, {250, 205, 40}, {140, 205, 50}, {40, 165, 95}, {25, 170, 180},
-       {60, 135, 235}, {100, 85, 215}, {165, 75, 200}, {228, 70, 160}, {255, 200, 70}}},
+    {{{{250, 95, 100}, {250, 136, 20}, {250, 205, 40}, {140, 205, 50}, {40, 175, 100}, {25, 185, 195},
+       {85, 155, 245}, {145, 130, 250}, {200, 110, 235}, {245, 105, 185}, {255, 200, 70}}},
      Surface::Candy,
      GlyphStyle::Numbers},
-    {{{{150, 165, 190}, {200, 90, 55}, {225, 185, 115}, {45, 115, 200}, {40, 160, 120}, {135, 85, 190},
-       {245, 120, 105}, {120, 205, 230}, {185, 30, 70}, {30, 185, 100}, {255, 175, 45}}},
+    {{{{150, 165, 190}, {230, 115, 70}, {225, 185, 115}, {75, 150, 240}, {50, 190, 145}, {170, 125, 240},
+       {245, 120, 105}, {120, 205, 230}, {255, 95, 125}, {30, 195, 105}, {255, 175, 45}}},
      Surface::Planet,
      GlyphStyle::Shapes},
 }};
@@ -69,10 +70,16 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1);
 /// on the six faces of the inscribed cube, like the pips of a die, so every turn of the tumble
 /// shows.
 void PaintSphereRows(int skin, int level, SkinPixels& img, int y0, int y1);
+/// The box's backdrop colours at its top (its lightest) and at its bottom, channels 0 to 1.
+Vec3 BackdropTop();
+Vec3 BackdropBottom();
 /// Rows of the backdrop's soft vertical gradient (any width; the gradient spans the height).
 void PaintBackdropRows(SkinPixels& img, int y0, int y1);
 /// A soft white dashed line for the death-line marker, at least 2 x 2.
 SkinPixels PaintDashedLine(int width, int height);
+/// A thin soft white ring touching the edges of a `size` x `size` square, with a faint fill: the
+/// drop guide's outline of where the waiting orb would land.
+SkinPixels PaintGuideRing(int size);
 
 }  // namespace skin_art
 }  // namespace orb

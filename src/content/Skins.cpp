@@ -9,6 +9,7 @@ namespace {
 
 using skin_art::PaintBackdropRows;
 using skin_art::PaintDashedLine;
+using skin_art::PaintGuideRing;
 using skin_art::PaintOrbRows;
 using skin_art::PaintSphereRows;
 
@@ -17,7 +18,7 @@ struct TextureCache {
   bool pixelsPerUnitFixed = false;
   std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> sprites{};
   std::array<std::array<TexturePtr, Skins::kLevels>, Skins::kSkinCount> spheres{};
-  TexturePtr dashed, backdrop;
+  TexturePtr dashed, ring, backdrop;
 };
 
 // Never destroyed: textures may be released by a renderer only while the platform is up, and
@@ -80,6 +81,13 @@ TexturePtr Skins::DashedLine() {
     cache.dashed =
         TexturePainter::Make(540, 8, [](SkinPixels& img, int, int) { img = PaintDashedLine(540, 8); }, Paint::Now);
   return cache.dashed;
+}
+
+TexturePtr Skins::GuideRing() {
+  auto& cache = Cache();
+  if (!cache.ring)
+    cache.ring = TexturePainter::Make(128, 128, [](SkinPixels& img, int, int) { img = PaintGuideRing(128); }, Paint::Now);
+  return cache.ring;
 }
 
 TexturePtr Skins::Backdrop() {

@@ -31,6 +31,8 @@ class Skins {
   static TexturePtr SphereTexture(int skin, int level, Paint when);
   /// The dashed death-line texture, 540 x 8 pixels, painted at once.
   static TexturePtr DashedLine();
+  /// The drop guide's ring, 128 x 128 pixels, painted at once.
+  static TexturePtr GuideRing();
   /// A soft vertical gradient for the backdrop, painted at once.
   static TexturePtr Backdrop();
 };

@@ -42,4 +42,11 @@ void GlowPulse::Update() {
   image->color.a = base_ * (0.7f + 0.3f * std::sin(t * 5.f));
 }
 
+void ReadyLook::Update() {
+  GameObject* marker = readyMarker.get();
+  ready_ = marker && marker->activeInHierarchy();
+  if (Image* f = face.get()) f->color = ready_ ? readyFace : idleFace;
+  if (Image* i = icon.get()) i->color.a = ready_ ? 1.f : idleIconAlpha;
+}
+
 }  // namespace orb

@@ -1,5 +1,7 @@
 #pragma once
 #include "platform/core/Engine.h"
+#include "platform/render/Color.h"
+#include "platform/ui/Image.h"
 
 namespace orb {
 
@@ -40,6 +42,28 @@ class GlowPulse : public Behaviour {
 
  private:
   float base_ = 1;
+};
+
+/// Draws a button plainly not ready (a dim face, a faded icon) while `readyMarker` is hidden and
+/// at full strength while it shows: the bomb, whose glow shows exactly while it is ready, so a
+/// press while the meter fills is not made by accident. The button stays pressable.
+class ReadyLook : public Behaviour {
+ public:
+  /// Shown exactly while the button is ready.
+  Ref<GameObject> readyMarker;
+  /// The button's face and its icon.
+  Ref<Image> face, icon;
+  /// The face's colour when ready and while not.
+  Color readyFace{}, idleFace{};
+  /// The icon's opacity while not ready.
+  float idleIconAlpha = 0.4f;
+
+  void Update() override;
+  /// Whether the ready look shows.
+  bool ready() const { return ready_; }
+
+ private:
+  bool ready_ = false;
 };
 
 }  // namespace orb

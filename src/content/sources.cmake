@@ -1,4 +1,5 @@
 target_sources(orb_content PRIVATE
+  content/BoardGuides.cpp
   content/Brand.cpp
   content/Clips.cpp
   content/Music.cpp

@@ -210,6 +210,7 @@ void GameManager::CombineNewItem_2D(int oldItem_Index, Vec2 pos) {
   if (ball) item_now_in_box.Add(*ball);
   ++mergeCount;
   NoteLevel(n);
+  if (auto* audio = AudioManager::instance.get()) audio->Vibrate(AudioManager::kMergeBuzz);
 }
 
 void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
@@ -239,6 +240,7 @@ void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
   if (ball) item_now_in_box.Add(*ball);
   ++mergeCount;
   NoteLevel(n);
+  if (auto* audio = AudioManager::instance.get()) audio->Vibrate(AudioManager::kMergeBuzz);
 
   if (ball && ball->CombineParticle) {
     size_t c = p_list.size();

@@ -27,6 +27,7 @@
 #include "screens/ScreenFader.h"
 #include "screens/WidgetActions.h"
 #include "services/AdmobAdsManager.h"
+#include "services/AudioManager.h"
 #include "services/Save.h"
 #include "services/ServiceConfig.h"
 
@@ -135,6 +136,7 @@ void UIManager::GameOver_Listener() {
   if (gm->GameState == GameState::DEAD && !gameOver) {
     gameOver = true;
     SetShown(WatchAds_Menu, true);
+    if (AudioManager* audio = AudioManager::instance.get()) audio->Vibrate(AudioManager::kDeathBuzz);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/os/Haptics.h"
 #include "platform/storage/PlayerPrefs.h"
 
 namespace orb {
@@ -144,6 +145,10 @@ void AudioManager::Stop(const std::string& name, int /*stopMode*/) {
       return;
     }
   }
+}
+
+void AudioManager::Vibrate(int milliseconds) const {
+  if (mVolume > 0) Haptics::Vibrate(milliseconds);
 }
 
 std::vector<std::string> AudioManager::TakePlayedClipNames() {

@@ -61,6 +61,13 @@ class AudioManager : public Behaviour {
   /// Pool index of the next source to take over when every source is busy.
   int hitIndex() const { return audioObjHitIndex; }
 
+  /// A buzz of the device (our own addition) that goes with the sound: only while the master
+  /// volume is on, so the start menu's sound switch silences both.
+  void Vibrate(int milliseconds) const;
+  /// The buzz lengths of a merge and of the end of a game, in milliseconds.
+  static constexpr int kMergeBuzz = 12;
+  static constexpr int kDeathBuzz = 250;
+
   /// Names of the clips that Play started since the last call (plays that found a clip only),
   /// oldest first; the runner's `state` drains them. Main thread only.
   static std::vector<std::string> TakePlayedClipNames();

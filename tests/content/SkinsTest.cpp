@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/Glyphs.h"
+#include "content/SkinArt.h"
 #include "content/Skins.h"
 
 namespace orb {
@@ -54,6 +55,28 @@ TEST(SkinsTest, NeighbouringLevelsDifferClearlyInBrightnessOrHue) {
       EXPECT_TRUE(lumaStep >= kMinLumaStep || hueStep >= kMinHueStepDeg)
           << "skin " << skin << " levels " << level << " and " << level + 1 << ": brightness step " << lumaStep
           << ", hue step " << hueStep << " degrees";
+    }
+}
+
+// Every level of every skin reads on the box: its colour against the box's lightest part (the
+// top of its gradient, where the death line is) has a contrast ratio of at least 3:1, the figure
+// asked of graphics that must be seen (relative luminance of sRGB, (L1 + 0.05) / (L2 + 0.05)).
+double RelativeLuminance(Vec3 c) {
+  auto channel = [](float v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+  return 0.2126 * channel(c.x) + 0.7152 * channel(c.y) + 0.0722 * channel(c.z);
+}
+
+double Contrast(Vec3 a, Vec3 b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST(SkinsTest, EveryLevelStandsOutFromTheBoxByAContrastOfThreeToOne) {
+  EXPECT_GT(RelativeLuminance(skin_art::BackdropTop()), RelativeLuminance(skin_art::BackdropBottom()));
+  for (int skin = 0; skin < Skins::kSkinCount; ++skin)
+    for (int level = 0; level < Skins::kLevels; ++level) {
+      const double contrast = Contrast(Skins::LevelColour(skin, level), skin_art::BackdropTop());
+      EXPECT_GE(contrast, 3.0) << "skin " << skin << " level " << level;
     }
 }
 

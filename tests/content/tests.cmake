@@ -1,5 +1,6 @@
 target_sources(orb_content_tests PRIVATE
   content/AuthoredBoardTest.cpp
+  content/BoardGuidesTest.cpp
   content/ClipsTest.cpp
   content/SkinsTest.cpp
 )

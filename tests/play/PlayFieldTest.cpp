@@ -161,15 +161,13 @@ TEST_P(PlayFieldSizeTest, BoxDeathLineAndDragLimitsAreThoseOfTheTunedScreen) {
   EXPECT_NEAR(px.y, 0, 1e-3f);
   EXPECT_NEAR(px.x * 2 + px.width, w, 1e-2f);
   EXPECT_GE(px.x, -1e-3f);
-  float scale = Canvas::ScaleFor(screen.width, screen.height);
-  float barBottom = h - kTopBarRoom.height * scale;
-  bool column = std::fabs(px.height - h) < 1e-2f;
-  if (column) {
-    EXPECT_GE(px.x, std::max(kTopBarRoom.leftWidth, kTopBarRoom.rightWidth) * scale - 1e-2f) << "the bar's groups fit beside it";
-  } else {
-    EXPECT_TRUE(std::fabs(px.width - w) < 1e-2f || std::fabs(px.height - barBottom) < 1e-2f) << "smaller than it could be";
-    EXPECT_LE(px.height, barBottom + 1e-2f) << "under the top bar";
-  }
+  ViewRect bar = TopBarRect(screen.width, screen.height);
+  EXPECT_NEAR(bar.y + bar.height, h, 1e-2f) << "the bar along the top edge";
+  EXPECT_TRUE(std::fabs(px.width - w) < 1e-2f || std::fabs(px.height - bar.y) < 1e-2f) << "smaller than it could be";
+  EXPECT_LE(px.height, bar.y + 1e-2f) << "under the top bar";
+  // The bar belongs to the column: centred on it, at least as wide as it.
+  EXPECT_NEAR(bar.x + bar.width / 2, px.x + px.width / 2, 1e-2f);
+  EXPECT_GE(bar.width, px.width - 1e-2f);
 }
 
 // Through the whole pointer path, as a finger: press on the box, drag slowly to the window's
@@ -227,8 +225,9 @@ TEST(PlayFieldResizeTest, TheViewFollowsTheWindowAndTheBoxStays) {
   board.engine.SetScreenSize(1280, 720);
   board.Frames(1);
   ViewRect px = camera.pixelRect();
-  EXPECT_NEAR(px.height, 720, 1e-2f);
-  EXPECT_NEAR(px.x, (1280 - 405) / 2.f, 1e-2f);
+  const ViewRect bar = TopBarRect(1280, 720);
+  EXPECT_NEAR(px.height, bar.y, 1e-2f) << "up to the top bar";
+  EXPECT_NEAR(px.x, (1280 - bar.y * kPlayFieldAspect) / 2.f, 1e-2f);
   auto corners = UtilsClass::GetCameraFovPositionByDistance_2D(camera);
   EXPECT_NEAR(corners[1].x, board.engine.Find("Wall_R_2D")->transform().position().x, 1e-4f);
   EXPECT_NEAR(corners[2].y, board.engine.Find("Wall_D_2D")->transform().position().y, 1e-4f);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "PlayScreenFixture.h"
+#include "content/WidgetEffects.h"
+#include "platform/ui/Image.h"
 #include "platform/render/ParticleBurst.h"
 
 namespace orb::screens_test {
@@ -45,6 +47,32 @@ TEST_F(PlayScreenBomb, MeterUpdateOnEveryChange) {
     EXPECT_EQ(gm().skill_Score_Add, !c.ready) << c.set;
     if (c.ready) {
       EXPECT_TRUE(EffectPlaying(*u.button_FX)) << c.set;
+    }
+  }
+}
+
+// While the meter fills the bomb is drawn plainly not ready (a dim face, a faded icon); at the
+// maximum it comes to full strength with its glow, and back to dim once it has fired.
+TEST_F(PlayScreenBomb, TheBombLooksNotReadyWhileTheMeterFills) {
+  Load();
+  auto* look = ui().Skill_BoomButton->gameObject().GetComponent<ReadyLook>();
+  ASSERT_NE(look, nullptr);
+  Image* face = look->face.get();
+  Image* icon = look->icon.get();
+  ASSERT_TRUE(face && icon);
+  auto brightness = [](const Color& c) { return (c.r + c.g + c.b) * c.a; };
+  const float readyBrightness = brightness(look->readyFace);
+  for (float value : {0.f, 60.f, 100.f, 0.f}) {
+    ui().Skill_Slider->SetValue(value);
+    Step();
+    const bool ready = value >= 100;
+    EXPECT_EQ(look->ready(), ready) << value;
+    if (ready) {
+      EXPECT_FLOAT_EQ(brightness(face->color), readyBrightness);
+      EXPECT_FLOAT_EQ(icon->color.a, 1);
+    } else {
+      EXPECT_LT(brightness(face->color), 0.6f * readyBrightness) << value;
+      EXPECT_LE(icon->color.a, 0.5f) << value;
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlayScreenFixture.h"
+#include "platform/os/Haptics.h"
 #include "services/Save.h"
 #include "services/ServiceConfig.h"
 
@@ -184,6 +185,29 @@ TEST_F(PlayScreenEnd, MergesBehindTheOfferLeaveTheScoreOfTheDeathEverywhere) {
   int afterSweep = gm().score;
   gm().CombineNewItem_3D(3, {0, -3});
   EXPECT_EQ(gm().score, afterSweep + 15);
+}
+
+// A merge gives a short buzz and the end of a game a longer one, in both modes, while the sound
+// is on; with the sound switched off there is none.
+TEST_F(PlayScreenEnd, AMergeBuzzesShortlyAndTheDeathLongerOnlyWithTheSoundOn) {
+  for (bool mode3D : {true, false}) {
+    for (float volume : {1.f, 0.f}) {
+      content.mode3D = mode3D;
+      Load();
+      AudioManager::instance->SetVolume(volume);
+      Haptics::TakeVibrations();
+      if (mode3D)
+        gm().CombineNewItem_3D(2, {0, -3});
+      else
+        gm().CombineNewItem_2D(2, {0, -3});
+      gm().GameState = GameState::DEAD;
+      Step(3);
+      const std::vector<int> expected =
+          volume > 0 ? std::vector<int>{AudioManager::kMergeBuzz, AudioManager::kDeathBuzz} : std::vector<int>{};
+      EXPECT_EQ(Haptics::TakeVibrations(), expected) << mode3D << " " << volume;
+    }
+  }
+  EXPECT_LT(AudioManager::kMergeBuzz * 5, AudioManager::kDeathBuzz);
 }
 
 TEST_F(PlayScreenEnd, WithoutARewardTheOfferStaysAndNoThanksStillLeads) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iostream>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -15,6 +16,7 @@
 #include "platform/render/Display.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -158,6 +160,75 @@ INSTANTIATE_TEST_SUITE_P(Screens, PlayScreenLayoutTest, ::testing::Combine(::tes
                          [](const auto& info) {
                            return Name(std::get<0>(info.param)) + (std::get<1>(info.param) ? "_3D" : "_2D");
                          });
+
+// The top bar belongs to the play field's column: along the window's top, centred on the
+// column and as wide as it (wider only where its text would otherwise be under 11 px), with the
+// score chip at its left end and the pause button at its right end. Every text of the bar is at
+// least 11 px high, and every text of the menus at least 9.5 px, in every window of the allowed
+// sizes.
+class TopBarLayoutTest : public PlayScreenFixture, public ::testing::WithParamInterface<Screen> {
+ protected:
+  // Pixels of a text's font: its authored size times its canvas's scale.
+  static float TextPixels(const Text& text) {
+    for (const Transform* t = &text.transform(); t; t = t->parent())
+      if (auto* canvas = t->gameObject().GetComponent<Canvas>()) return text.fontSize * canvas->scaleFactor();
+    return text.fontSize;
+  }
+  static bool Under(const GameObject& o, const char* ancestor) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+      if (t->gameObject().name() == ancestor) return true;
+    return false;
+  }
+};
+
+TEST_P(TopBarLayoutTest, TheBarSitsOnTheColumnAndEveryTextStaysReadable) {
+  screenWidth = GetParam().width;
+  screenHeight = GetParam().height;
+  Load();
+  const auto w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+  const ViewRect field = Camera::main(*engine)->pixelRect();
+  const ViewRect bar = TopBarRect(screenWidth, screenHeight);
+  const Rect barRect{bar.x, h - bar.y - bar.height, bar.width, bar.height};  // top-left origin
+  EXPECT_NEAR(bar.x + bar.width / 2, field.x + field.width / 2, 0.5f);
+  EXPECT_GE(bar.width, field.width - 0.5f);
+  EXPECT_LE(bar.width, w + 0.01f);
+  auto rectOf = [&](const char* name) {
+    GameObject* o = engine->Find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->GetComponent<RectTransform>()->ScreenRect() : Rect{};
+  };
+  for (const char* name : {"ScoreChip", "button_Setting", "Skill_BoomButton", "Skill_Slider"})
+    EXPECT_TRUE(Inside(rectOf(name), barRect)) << name;
+  const float margin = 0.1f * bar.width;
+  EXPECT_LT(rectOf("ScoreChip").x - bar.x, margin) << "the chip at the bar's left end";
+  const Rect pause = rectOf("button_Setting");
+  EXPECT_LT(bar.x + bar.width - (pause.x + pause.width), margin) << "the pause button at its right end";
+  if (bar.width <= field.width + 0.5f) {
+    EXPECT_GE(barRect.x, field.x - 0.5f);
+  }
+
+  // Every text, the menus' shown one after the other.
+  for (const char* menu : {"SettingMenu", "WatchAds_Menu", "endMenu"}) engine->Find(menu)->SetActive(true);
+  Step();
+  float barSmallest = 1e9f, menuSmallest = 1e9f;
+  for (GameObject* o : engine->System<UiSystem>().Elements()) {
+    auto* text = o->GetComponent<Text>();
+    if (!text || text->text.empty() || !o->activeInHierarchy()) continue;
+    float& smallest = Under(*o, "TopBar") ? barSmallest : menuSmallest;
+    smallest = std::min(smallest, TextPixels(*text));
+  }
+  EXPECT_GE(barSmallest, kMinTextPixels - 0.01f);
+  EXPECT_GE(menuSmallest, 9.5f);
+  RecordProperty("smallest_bar_text_px", std::to_string(barSmallest));
+  RecordProperty("smallest_menu_text_px", std::to_string(menuSmallest));
+  std::cout << Name(GetParam()) << ": smallest text " << barSmallest << " px in the bar, " << menuSmallest
+            << " px in the menus\n";
+}
+
+const Screen kAllowedScreens[] = {{540, 960}, {390, 844}, {360, 640}, {1280, 720}, {1920, 1080}, {2400, 500}, {360, 500}};
+
+INSTANTIATE_TEST_SUITE_P(Screens, TopBarLayoutTest, ::testing::ValuesIn(kAllowedScreens),
+                         [](const auto& info) { return Name(info.param); });
 
 // The "Copied to clipboard" toast that a share on the end screen shows lies below the end card,
 // not over its edge, and stays on screen.

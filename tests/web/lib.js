@@ -284,6 +284,43 @@ async function fillToTheTop(gp) {
   return gp.waitForState((s) => s.gameState === 'DEAD', { timeout: 30000, what: 'the game to end' });
 }
 
+/**
+ * Opens `address` (a page that starts in the 3D play scene) and plays straight to the end
+ * screen: a full box, no revive.
+ */
+async function toTheEndScreen(gp, address) {
+  await gp.page.goto(address);
+  await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+  await fillToTheTop(gp);
+  await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+  await new Promise((r) => setTimeout(r, 500));  // the offer's buttons settle
+  await gp.tapNamed('no_Thanks_Text');
+  await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
+  await new Promise((r) => setTimeout(r, 800));  // let the end screen finish appearing
+}
+
+/** Waits until the start menu takes a tap on PLAY; returns that state. */
+async function startMenuReady(gp) {
+  return gp.waitForState((s) => s.scene === 'StartMenu' && s.ui.button_Start?.interactable, { what: 'the start menu' });
+}
+
+/**
+ * The local page server and headless Chromium for one test file, started before its tests and
+ * stopped after them; the returned object holds {server, browser} meanwhile.
+ */
+function serveThePage(pageDir, { before, after }) {
+  const shared = { server: null, browser: null };
+  before(async () => {
+    shared.server = await startServer(pageDir);
+    shared.browser = await launchBrowser();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.server) shared.server.stop();
+  });
+  return shared;
+}
+
 /** Another tab of the same browser profile as `gp` (they share its storage), not yet loaded. */
 async function openTabBeside(gp) {
   const page = await gp.context.newPage();
@@ -307,5 +344,5 @@ async function setHidden(gp, hidden) {
 
 module.exports = {
   repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
-  openTabBeside, setHidden,
+  toTheEndScreen, startMenuReady, serveThePage, openTabBeside, setHidden,
 };

@@ -6,7 +6,8 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop } = require('./lib');
+const { repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  toTheEndScreen } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const shotsDir = path.resolve(repo, process.env.SHOTS_DIR || 'tests/web/shots');
@@ -322,14 +323,7 @@ describe('what a phone\'s browser may offer', () => {
       },
     });
     try {
-      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
-      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
-      await fillToTheTop(gp);
-      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
-      await sleep(500);
-      await gp.tapNamed('no_Thanks_Text');
-      await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
-      await sleep(800);
+      await toTheEndScreen(gp, `${server.url}?scene=MainGame&mode=3d`);
       await gp.tapNamed('button_Endmenu_Share');
       const state = await gp.waitForState((s) => s.shared.length > 0, { timeout: 5000, what: 'the share' });
       const sheet = await gp.eval('window.sharedByPage');
@@ -338,6 +332,32 @@ describe('what a phone\'s browser may offer', () => {
       assert.equal(sheet[0].text, state.shared[0].text);
       assert.equal(await gp.eval('window.copiedByPage === true'), false, 'nothing copied');
       assert.ok(!gp.log.some((l) => l.includes('clipboard')));
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
+describe('the phone\'s buzz', () => {
+  test('a browser that can buzz gets a short buzz on merges and a longer one at the end of the game', async () => {
+    const gp = await GamePage.open(browser, {
+      init: () => {
+        window.buzzes = [];
+        navigator.vibrate = (ms) => { window.buzzes.push(ms); return true; };
+        // Touches sent through the test's protocol do not count as the player's activation.
+        Object.defineProperty(navigator, 'userActivation', { value: { hasBeenActive: true, isActive: true } });
+      },
+    });
+    try {
+      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d`);
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await fillToTheTop(gp);
+      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
+      await sleep(300);
+      const buzzes = await gp.eval('window.buzzes');
+      assert.equal(buzzes.filter((ms) => ms === 250).length, 1, JSON.stringify(buzzes));
+      assert.ok(buzzes.every((ms) => ms === 12 || ms === 250), JSON.stringify(buzzes));
       assert.deepEqual(gp.consoleErrors, []);
     } finally {
       await gp.close();

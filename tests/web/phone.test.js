@@ -6,32 +6,17 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem, fillToTheTop, setHidden } = require('./lib');
+const { repo, GamePage, waitingItem, setHidden, toTheEndScreen, startMenuReady, serveThePage } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(pageDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = serveThePage(pageDir, { before, after });
 
 const toast = (gp) => gp.eval("Module.ccall('orb_toast', 'string', [], [])");
 
-async function atTheMenu(gp) {
-  return gp.waitForState((s) => s.scene === 'StartMenu' && s.ui.button_Start?.interactable, { what: 'the start menu' });
-}
-
 async function intoPlay(gp) {
-  await atTheMenu(gp);
+  await startMenuReady(gp);
   await gp.tapNamed('button_Start');
   return gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
     { what: 'the play scene' });
@@ -41,7 +26,7 @@ describe('the share button without a share sheet', () => {
   test('the toast says whether the copy worked, and only the text is copied', async () => {
     // window.orbClipboard picks what the browser does: 'real', 'refuse' (no permission or no
     // focus) or 'none' (a plain-http address has no clipboard at all).
-    const gp = await GamePage.open(browser, {
+    const gp = await GamePage.open(served.browser, {
       init: () => {
         window.orbClipboard = 'real';
         const real = Object.getOwnPropertyDescriptor(Navigator.prototype, 'clipboard').get;
@@ -58,15 +43,8 @@ describe('the share button without a share sheet', () => {
       },
     });
     try {
-      await gp.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: server.url });
-      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d&ads=none`);
-      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
-      await fillToTheTop(gp);
-      await gp.waitForState((s) => s.ui.no_Thanks_Text?.active, { what: 'the revive offer' });
-      await sleep(500);
-      await gp.tapNamed('no_Thanks_Text');
-      await gp.waitForState((s) => s.ui.endMenu?.active, { what: 'the end screen' });
-      await sleep(800);
+      await gp.context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: served.server.url });
+      await toTheEndScreen(gp, `${served.server.url}?scene=MainGame&mode=3d&ads=none`);
       const cases = [
         { clipboard: 'refuse', says: 'Could not copy to the clipboard' },
         { clipboard: 'none', says: 'Could not copy to the clipboard' },
@@ -94,15 +72,15 @@ describe('the share button without a share sheet', () => {
 
 describe('the menu held in landscape', () => {
   test('the tilt follows the screen\'s turn: a phone held upright pulls the orbs down in every orientation', async () => {
-    const gp = await GamePage.open(browser, {
+    const gp = await GamePage.open(served.browser, {
       init: () => {
         window.orbAngle = 0;
         Object.defineProperty(ScreenOrientation.prototype, 'angle', { configurable: true, get: () => window.orbAngle });
       },
     });
     try {
-      await gp.goto(server.url);
-      await atTheMenu(gp);
+      await gp.goto(served.server.url);
+      await startMenuReady(gp);
       // The push that holds the phone up, in the device's axes, when it is upright on a screen
       // turned by the angle (counter-clockwise): the device's top edge, then its right, left
       // or bottom edge points up.
@@ -134,9 +112,9 @@ describe('the phone\'s back gesture', () => {
   }
 
   test('in play it opens and closes the pause menu; only from the start menu does it leave', async () => {
-    const gp = await GamePage.open(browser);
+    const gp = await GamePage.open(served.browser);
     try {
-      const address = `${server.url}?ads=none`;
+      const address = `${served.server.url}?ads=none`;
       await gp.goto(address);
       await intoPlay(gp);
       await sleep(300);
@@ -149,7 +127,7 @@ describe('the phone\'s back gesture', () => {
       await gp.waitForState((s) => s.ui.button_SettingMenu_Home?.interactable, { timeout: 5000, what: 'the pause menu again' });
       await sleep(500);
       await gp.tapNamed('button_SettingMenu_Home');
-      await atTheMenu(gp);
+      await startMenuReady(gp);
       assert.equal(gp.page.url(), address);
       await goBack(gp);
       await gp.page.waitForURL('about:blank', { timeout: 5000 });
@@ -161,11 +139,11 @@ describe('the phone\'s back gesture', () => {
 
 describe('a browser with WebAssembly turned off', () => {
   test('the page says WebAssembly is off and fetches neither the game\'s code nor its data', async () => {
-    const gp = await GamePage.open(browser, { init: () => { delete window.WebAssembly; } });
+    const gp = await GamePage.open(served.browser, { init: () => { delete window.WebAssembly; } });
     try {
       const fetched = [];
       gp.page.on('request', (r) => fetched.push(new URL(r.url()).pathname));
-      await gp.page.goto(server.url);
+      await gp.page.goto(served.server.url);
       await gp.waitFor("!document.getElementById('orb-problem').hidden", { timeout: 10000, what: 'the message' });
       assert.match(await gp.eval("document.getElementById('orb-problem-text').textContent"), /WebAssembly turned off/);
       await sleep(1500);
@@ -180,9 +158,9 @@ describe('a browser with WebAssembly turned off', () => {
 
 describe('a page sent to the background', () => {
   test('its sound context sleeps while hidden and wakes when shown', async () => {
-    const gp = await GamePage.open(browser);
+    const gp = await GamePage.open(served.browser);
     try {
-      await gp.goto(`${server.url}?ads=none`);
+      await gp.goto(`${served.server.url}?ads=none`);
       await intoPlay(gp);
       const running = "window.orbPage.audio && window.orbPage.audio.state === 'running'";
       await gp.waitFor(running, { timeout: 5000, what: 'the sound to start' });

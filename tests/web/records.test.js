@@ -8,28 +8,16 @@ const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
 const {
-  repo, startServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
-  openTabBeside, setHidden,
+  repo, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop, openTabBeside, setHidden, startMenuReady,
+  serveThePage,
 } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let server;
-let browser;
+const served = serveThePage(pageDir, { before, after });
 // The game's address; no ads, which would cover every second game's start.
-let url;
-
-before(async () => {
-  server = await startServer(pageDir);
-  url = `${server.url}?ads=none`;
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const gameAddress = () => `${served.server.url}?ads=none`;
 
 /** The best score and the preference keys as the browser's storage holds them. */
 async function stored(gp) {
@@ -44,17 +32,13 @@ async function figure(step, gp) {
   return now;
 }
 
-async function atTheMenu(gp) {
-  return gp.waitForState((s) => s.scene === 'StartMenu' && s.ui.button_Start?.interactable, { what: 'the start menu' });
-}
-
 const movedShown = "!document.getElementById('orb-moved').hidden";
 
 /** From the start menu through a game to its end; `score` plays until the game scored first. */
 async function playAGame(gp, { score }) {
   // Headless Chromium slows the frames of a tab that is not in front.
   await gp.page.bringToFront();
-  await atTheMenu(gp);
+  await startMenuReady(gp);
   await gp.tapNamed('button_Start');
   await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
     { what: 'the play scene' });
@@ -80,11 +64,11 @@ async function pressPlayHere(gp) {
 
 describe('two tabs of the page on one browser profile', () => {
   test('a tab opened later takes the records over; the earlier one stores nothing more', async () => {
-    const a = await GamePage.open(browser);
+    const a = await GamePage.open(served.browser);
     try {
-      await a.goto(url);
+      await a.goto(gameAddress());
       const b = await openTabBeside(a);
-      await b.goto(url);
+      await b.goto(gameAddress());
       // B asked for the data: A stored what it had, stopped and says where the game went.
       await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
       assert.equal((await a.eval('window.orbPage.storage')).handedOver, true);
@@ -105,7 +89,7 @@ describe('two tabs of the page on one browser profile', () => {
       assert.deepEqual(afterHide, afterA, 'the hidden tab wrote nothing back');
 
       await a.reload();
-      const menu = await atTheMenu(a);
+      const menu = await startMenuReady(a);
       assert.equal(JSON.parse(menu.bestScoreFile).BestScore, game.best);
       assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${game.best}\\b`));
       assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
@@ -118,11 +102,11 @@ describe('two tabs of the page on one browser profile', () => {
   });
 
   test('a lower game in the tab that was open first keeps the other tab\'s higher best', async () => {
-    const first = await GamePage.open(browser);
+    const first = await GamePage.open(served.browser);
     try {
-      await first.goto(url);
+      await first.goto(gameAddress());
       const later = await openTabBeside(first);
-      await later.goto(url);
+      await later.goto(gameAddress());
       await first.waitFor(movedShown, { timeout: 5000, what: 'the first tab to hand over' });
       const high = await playAGame(later, { score: true });
       assert.ok(high.best > 0);
@@ -132,7 +116,7 @@ describe('two tabs of the page on one browser profile', () => {
       // Back in the first tab: it loads what the later one stored, and its game ends at 0.
       await pressPlayHere(first);
       await later.waitFor(movedShown, { timeout: 5000, what: 'the later tab to hand over' });
-      const menu = await atTheMenu(first);
+      const menu = await startMenuReady(first);
       assert.equal(JSON.parse(menu.bestScoreFile).BestScore, high.best);
       const low = await playAGame(first, { score: false });
       assert.equal(low.score, 0);
@@ -143,7 +127,7 @@ describe('two tabs of the page on one browser profile', () => {
       assert.equal(afterLow.keys._PlayTimes, afterHigh.keys._PlayTimes + 1, 'both tabs\' games are counted');
 
       await later.reload();
-      const again = await atTheMenu(later);
+      const again = await startMenuReady(later);
       assert.equal(JSON.parse(again.bestScoreFile).BestScore, high.best);
       await figure('later tab reloaded', later);
       assert.deepEqual(first.consoleErrors, []);
@@ -154,17 +138,17 @@ describe('two tabs of the page on one browser profile', () => {
   });
 
   test('a tab that cannot answer loses the data after a few seconds, and says so', async () => {
-    const a = await GamePage.open(browser);
+    const a = await GamePage.open(served.browser);
     try {
       // As a tab frozen in the background: it holds the data but hears no other tab.
       await a.page.addInitScript(() => {
         Object.defineProperty(BroadcastChannel.prototype, 'onmessage', { set() {}, get() { return null; } });
       });
-      await a.goto(url);
-      await atTheMenu(a);
+      await a.goto(gameAddress());
+      await startMenuReady(a);
       const b = await openTabBeside(a);
       const opened = Date.now();
-      await b.goto(url);
+      await b.goto(gameAddress());
       const waited = Date.now() - opened;
       console.log(`records: a tab opened beside one that cannot answer drew its menu after ${waited} ms`);
       assert.ok(waited >= 3000, 'it waited for an answer first');
@@ -172,7 +156,7 @@ describe('two tabs of the page on one browser profile', () => {
       await a.waitFor(movedShown, { timeout: 5000, what: 'the old tab to say the game moved' });
       assert.equal((await a.eval('window.orbPage.storage')).lost, true);
       assert.deepEqual(await a.state(), {}, 'the old tab stopped its game');
-      await atTheMenu(b);
+      await startMenuReady(b);
     } finally {
       await a.close();
     }
@@ -181,7 +165,9 @@ describe('two tabs of the page on one browser profile', () => {
 
 /** Writes entries into the page's storage before the game first loads it, as IDBFS laid it out. */
 async function storeEntries(gp, entries) {
-  await gp.page.goto(`${server.url}manifest.webmanifest`);
+  // Any page of the origin reaches its storage; that one has no icon, which the browser asks for.
+  await gp.context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
+  await gp.page.goto(`${served.server.url}manifest.webmanifest`);
   await gp.eval(`new Promise((resolve, reject) => {
     const open = indexedDB.open('/orblify-data', 21);
     open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
@@ -198,7 +184,6 @@ async function storeEntries(gp, entries) {
       t.onerror = () => reject(t.error);
     };
   })`);
-  gp.consoleErrors.length = 0;  // the browser's ask for a favicon of that page
 }
 
 async function storedPaths(gp) {
@@ -213,7 +198,7 @@ async function storedPaths(gp) {
 
 describe('records the browser damaged or could not keep', () => {
   test('broken stored entries are dropped with one line; the rest loads and saving works again', async () => {
-    const gp = await GamePage.open(browser);
+    const gp = await GamePage.open(served.browser);
     try {
       const file = 0o100644;
       await storeEntries(gp, [
@@ -222,8 +207,8 @@ describe('records the browser damaged or could not keep', () => {
         ['lost/found.txt', file, 'kept'],    // a file whose folder was never stored
         ['no-contents', file, null],
       ]);
-      await gp.goto(`${url}&echo`);
-      const menu = await atTheMenu(gp);
+      await gp.goto(`${gameAddress()}&echo`);
+      const menu = await startMenuReady(gp);
       assert.equal(menu.prefs._mSkill_Play_Times, 7, 'the sound entries loaded');
       assert.equal(menu.prefs._PlayTimes, 3);
       const lines = gp.log.filter((l) => l.startsWith('storage:'));
@@ -237,7 +222,7 @@ describe('records the browser damaged or could not keep', () => {
       assert.ok(!paths.includes('/orblify-data/socket') && !paths.includes('/orblify-data/no-contents'), paths.join(' '));
       assert.ok(paths.includes('/orblify-data/lost/found.txt') && paths.includes('/orblify-data/lost'), 'the folder is stored again');
       await gp.reload();
-      const again = await atTheMenu(gp);
+      const again = await startMenuReady(gp);
       assert.equal(JSON.parse(again.bestScoreFile).BestScore, game.best);
       assert.equal(again.prefs._mSkill_Play_Times, 7);
       assert.equal(again.prefs._PlayTimes, 0, 'the game counted (4 plays bring the rate prompt, which starts again at 0)');
@@ -252,7 +237,7 @@ describe('records the browser damaged or could not keep', () => {
   test('a full quota: the player is told once, and asked-for persistence; saving resumes with room', async () => {
     // The DevTools protocol's quota override does not reach the contexts Playwright opens, so the
     // browser's storage is made to refuse writes as a full one does, while window.orbFullQuota.
-    const gp = await GamePage.open(browser, {
+    const gp = await GamePage.open(served.browser, {
       init: () => {
         const put = IDBObjectStore.prototype.put;
         IDBObjectStore.prototype.put = function(...args) {
@@ -262,8 +247,8 @@ describe('records the browser damaged or could not keep', () => {
       },
     });
     try {
-      await gp.goto(`${url}&echo`);
-      await atTheMenu(gp);
+      await gp.goto(`${gameAddress()}&echo`);
+      await startMenuReady(gp);
       await gp.eval('window.orbFullQuota = true');
       // Told at the first write refused, which the start of the game makes.
       const toast = gp.waitFor("Module.ccall('orb_toast', 'string', [], [])", { timeout: 60000, what: 'the toast' });
@@ -275,17 +260,18 @@ describe('records the browser damaged or could not keep', () => {
       assert.match(failures[0], /QuotaExceededError/);
       const record = await gp.eval('window.orbPage.storage');
       assert.equal(typeof record.persisted, 'boolean', 'persistent storage was asked for once the player played');
+      assert.match(record.lastError, /^QuotaExceededError/);
       console.log(`records: full quota: end card best ${game.best}, persistence granted: ${record.persisted}`);
 
       await gp.reload();
-      const lost = await atTheMenu(gp);
+      const lost = await startMenuReady(gp);
       await figure('full quota, then a reload', gp);
       assert.equal(lost.bestScoreFile, null, 'what the browser refused is not there');
 
       const second = await playAGame(gp, { score: true });
       await waitStoredBest(gp, second.best);
       await gp.reload();
-      assert.equal(JSON.parse((await atTheMenu(gp)).bestScoreFile).BestScore, second.best);
+      assert.equal(JSON.parse((await startMenuReady(gp)).bestScoreFile).BestScore, second.best);
       await figure('quota back, a game and a reload', gp);
       assert.deepEqual(gp.consoleErrors, []);
     } finally {

@@ -1,5 +1,6 @@
 target_sources(orb_platform PRIVATE
   platform/os/Application.cpp
+  platform/os/Haptics.cpp
   platform/os/HeadlessOs.cpp
   platform/os/ShareSheet.cpp
   platform/os/Toast.cpp

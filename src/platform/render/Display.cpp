@@ -61,7 +61,12 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   // A phone's back key reaches the game as SDLK_AC_BACK instead of closing the app.
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display to open a window on: " + SdlError());
+#ifdef __EMSCRIPTEN__
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#else
+  // Full screen is entered once the window stands (SetFullscreen).
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   SDL_Window* window = SDL_CreateWindow("Orblify3D", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, w),
                                         std::max(1, h), flags);
   if (!window) {
@@ -94,6 +99,11 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
     render_internal::RegisterGlesPath(d->renderer_, d->gles_.get());
   }
   d->RefreshWindowTarget();
+#ifdef __EMSCRIPTEN__
+  d->fullscreen_ = fullscreen;
+#else
+  if (fullscreen) d->SetFullscreen(true);
+#endif
   Log("render: window " + std::to_string(d->width_) + "x" + std::to_string(d->height_) + " drawn by " + d->driver_ +
       (d->gles_ ? " with the layers' own GL path" : ""));
   return d;
@@ -101,9 +111,33 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
 
 void Display::ToggleFullscreen() {
   if (!window_) return;
-  bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+  SetFullscreen(!fullscreen_);
+}
+
+void Display::SetFullscreen(bool full) {
+#ifdef __EMSCRIPTEN__
+  if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log("render: cannot switch full screen: " + SdlError());
+#else
+  if (full) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+      Log("render: cannot switch full screen: " + SdlError());
+      return;
+    }
+    SDL_GetWindowPosition(window_, &windowedX_, &windowedY_);
+    SDL_GetWindowSize(window_, &windowedW_, &windowedH_);
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
+  } else {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, std::max(1, windowedW_), std::max(1, windowedH_));
+    SDL_SetWindowPosition(window_, windowedX_, windowedY_);
+  }
+#endif
+  fullscreen_ = full;
   RefreshWindowTarget();
 }
 

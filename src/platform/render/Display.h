@@ -39,7 +39,15 @@ class Display {
 
   /// Window: switches between full screen (at the desktop's resolution) and a window; the resize
   /// event that follows reaches Resize. Does nothing offscreen.
+  ///
+  /// On the desktop full screen is a borderless window over the whole display, and leaving it
+  /// gives the window back its place and size: a window manager's full-screen state would need a
+  /// window manager, and without one SDL reports the display's size while the window keeps its
+  /// own, so the frame would be laid out for a size the window never gets. Resizing the window
+  /// itself makes the system report the size it really took, whoever decides it.
   void ToggleFullscreen();
+  /// Whether the window is in full screen now (through ToggleFullscreen or at opening).
+  bool fullscreen() const { return fullscreen_; }
   /// Offscreen: a new surface of w x h. Window: after a resize event, re-reads the output size
   /// (the arguments are the window's new size in window units and are not needed).
   void Resize(int w, int h);
@@ -74,6 +82,7 @@ class Display {
   bool MakeOffscreen(int w, int h);
   void ReleaseRenderer();
   void RefreshWindowTarget();
+  void SetFullscreen(bool full);
   void DrawLayers(Engine& engine);
   /// Window only: draws the last frame again into the capture texture, left as the target.
   bool RedrawIntoCapture();
@@ -91,6 +100,8 @@ class Display {
   std::string driver_;
   std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
   int width_ = 0, height_ = 0;
+  bool fullscreen_ = false;
+  int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // the place to go back to
 };
 
 }  // namespace orb

@@ -16,7 +16,11 @@ float Canvas::ScaleFor(int width, int height) {
   return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
 }
 
-float Canvas::scaleFactor() const { return attached() ? ui_internal::ScaleOf(gameObject().engine()) : 1.f; }
+float Canvas::scaleFactor() const {
+  if (!attached()) return 1.f;
+  const Engine& engine = gameObject().engine();
+  return scaleRule ? scaleRule(engine.screenWidth(), engine.screenHeight()) : ui_internal::ScaleOf(engine);
+}
 
 int Canvas::pixelWidth() const { return attached() ? gameObject().engine().screenWidth() : 0; }
 

@@ -23,8 +23,14 @@ class Canvas : public Component {
   /// on top and takes the pointer first.
   int sortingOrder = 0;
 
-  /// min(width / 1080, height / 1920) of the engine's screen size: target pixels per reference
-  /// unit.
+  /// A rule giving target pixels per reference unit for a target of `width` x `height` pixels,
+  /// for an overlay whose widgets need another scale than the default (ScaleFor).
+  using ScaleRule = float (*)(int width, int height);
+  /// This canvas's rule; none is ScaleFor.
+  ScaleRule scaleRule = nullptr;
+
+  /// The canvas's rule (by default min(width / 1080, height / 1920)) applied to the engine's
+  /// screen size: target pixels per reference unit.
   float scaleFactor() const;
   /// The same rule for a target of `width` x `height` pixels.
   static float ScaleFor(int width, int height);

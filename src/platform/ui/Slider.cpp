@@ -55,7 +55,7 @@ void Slider::SetNormalizedValue(float t) { SetValue(Lerp(minValue_, maxValue_, s
 void Slider::SetFromPointer(Vec2 topLeft) {
   if (!interactable || !gameObject().activeInHierarchy()) return;
   Rect r = ui_internal::RectOf(gameObject());
-  float inset = fillInset * ui_internal::ScaleOf(gameObject().engine());
+  float inset = fillInset * ui_internal::ScaleOf(gameObject());
   float left = r.x + inset, width = r.width - 2 * inset;
   if (width <= 0) return;
   SetNormalizedValue((topLeft.x - left) / width);

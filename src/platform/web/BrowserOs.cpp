@@ -62,6 +62,18 @@ EM_JS(void, orb_js_copy, (const char* text), {
   }
 });
 
+EM_JS(void, orb_js_vibrate, (int milliseconds), {
+  if (typeof navigator === 'undefined' || typeof navigator.vibrate !== 'function') return;
+  // Before the first touch a browser refuses the buzz and says so in the console.
+  // (Quoted names: the page's minifier would rename them.)
+  var activation = navigator['userActivation'];
+  if (activation && !activation['hasBeenActive']) return;
+  try {
+    navigator.vibrate(milliseconds);
+  } catch (e) {
+  }
+});
+
 EM_JS(void, orb_js_show_thanks, (), {
   var page = window['orbPage'];
   if (page && page['showThanks']) {
@@ -91,6 +103,8 @@ void CopyToClipboard(const std::string& text, void (*done)(bool copied)) {
   g_copyDone = done;
   orb_js_copy(text.c_str());
 }
+
+void VibrateThroughBrowser(int milliseconds) { orb_js_vibrate(milliseconds); }
 
 void ShowThanksScreen() {
   FlushBrowserStorage([] { orb_js_show_thanks(); });

@@ -15,6 +15,10 @@ bool ShareThroughBrowser(const std::string& subject, const std::string& text);
 /// replaces the callback of the one before.
 void CopyToClipboard(const std::string& text, void (*done)(bool copied));
 
+/// Buzzes the device for `milliseconds` where the browser offers `navigator.vibrate`; nothing
+/// where it does not (or refuses, before the first touch).
+void VibrateThroughBrowser(int milliseconds);
+
 /// A page cannot close itself: once the data folder is stored, shows the page's small "Thanks
 /// for playing" screen, whose button starts the game again by loading the page anew.
 void ShowThanksScreen();

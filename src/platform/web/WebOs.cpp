@@ -1,5 +1,5 @@
 // The page's side of the os backend: a new tab, the browser's share sheet or its clipboard,
-// and a goodbye screen, since a page cannot close itself.
+// a goodbye screen, since a page cannot close itself, and the phone's buzz.
 #include "platform/os/ShareSheet.h"
 #include "platform/os/Toast.h"
 #include "platform/os/internal/OsBackend.h"
@@ -23,6 +23,7 @@ class WebBackend final : public OsBackend {
     return false;
   }
   void OnFirstQuit() override { ShowThanksScreen(); }
+  void Vibrate(int milliseconds) override { VibrateThroughBrowser(milliseconds); }
 };
 
 }  // namespace

@@ -28,12 +28,13 @@ var orbBrowserStorage = {
   persistAsked: false,
   played: false,
 
-  // The page's record of the storage, read by its tests: {owner, handedOver, lost, broken,
-  // persisted, lastError}.
+  // The page's record of the storage, read by its tests: {owner, handedOver, lost, loaded (how
+  // many entries the store held), broken (those dropped), persisted (null until asked),
+  // lastError (of the last copy; empty when it was stored)}.
   record: function() {
     var page = window['orbPage'] = window['orbPage'] || {};
     return page['storage'] = page['storage'] || {'owner': false, 'handedOver': false, 'lost': false,
-      'broken': [], 'persisted': null, 'lastError': ''};
+      'loaded': 0, 'broken': [], 'persisted': null, 'lastError': ''};
   },
 
   errorText: function(err) {
@@ -47,7 +48,9 @@ var orbBrowserStorage = {
     var locks = navigator['locks'];
     var record = orbBrowserStorage.record();
     if (!locks || typeof locks['request'] !== 'function') {
-      owned('this browser cannot tell other tabs of the page apart, which may overwrite its records');
+      // Web Locks need a secure address (https or localhost): on plain http another tab of the
+      // page could still overwrite what this one stored.
+      owned('no Web Locks here (a plain-http address or an old browser), so another tab of the page could overwrite these records');
       return;
     }
     var name = 'orblify-data:' + folder;
@@ -217,11 +220,18 @@ var orbBrowserStorage = {
 
   // Stores what changed here since it was last loaded or stored, and removes what was removed
   // here; calls done(error) once the store holds it (error null) or refused it.
-  store: function(done) {
+  store: function(reported) {
+    var done = function(err) {
+      orbBrowserStorage.record()['lastError'] = err ? orbBrowserStorage.errorText(err) : '';
+      reported(err);
+    };
     orbBrowserStorage.askToPersist();
     var db = orbBrowserStorage.db;
     if (!db) return done(new Error('the storage is not open'));
     var local, transaction;
+    // Modification times count milliseconds: a file written again within the millisecond of
+    // this copy would look unchanged to the next one, so such a file counts as not yet stored.
+    var now = Date.now();
     try {
       local = orbBrowserStorage.localEntries();
       var known = orbBrowserStorage.known;
@@ -244,10 +254,9 @@ var orbBrowserStorage = {
       if (finished) return;
       finished = true;
       if (!err) {
-        puts.forEach(function(path) { orbBrowserStorage.known[path] = local[path].time; });
+        puts.forEach(function(path) { orbBrowserStorage.known[path] = local[path].time < now ? local[path].time : -1; });
         removals.forEach(function(path) { delete orbBrowserStorage.known[path]; });
       }
-      orbBrowserStorage.record()['lastError'] = err ? orbBrowserStorage.errorText(err) : '';
       done(err);
     };
     transaction.oncomplete = function() { finish(null); };

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -65,18 +67,33 @@ TEST_F(SdlKeysTest, BackPressesFromEscapeAndThePhonesBackKey) {
   }
 }
 
-TEST_F(SdlKeysTest, F11TogglesFullScreenAndBack) {
-  auto full = [&] { return (SDL_GetWindowFlags(window->sdlWindow()) & SDL_WINDOW_FULLSCREEN) != 0; };
-  ASSERT_FALSE(full());
+// F11 covers the display and a second F11 gives the window its own size back; each time the
+// frame is laid out for the size the window really has then, read back from the system.
+TEST_F(SdlKeysTest, F11TogglesFullScreenAndBackLayingOutForTheSizeTheWindowHas) {
+  SDL_Rect bounds;
+  ASSERT_EQ(SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window->sdlWindow())), &bounds), 0);
+  auto drawnSize = [&] {
+    window->DrawFrame(engine);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window->sdlWindow(), &w, &h);
+    EXPECT_EQ(engine.screenWidth(), window->width());
+    EXPECT_EQ(engine.screenHeight(), window->height());
+    return std::pair{w, h};
+  };
+  ASSERT_FALSE(window->fullscreen());
   PushKey(SDLK_F11, false);
   Pump();
-  EXPECT_TRUE(full());
+  EXPECT_TRUE(window->fullscreen());
+  EXPECT_EQ(drawnSize(), (std::pair{bounds.w, bounds.h}));
   PushKey(SDLK_F11, true);  // held: no second switch
   Pump();
-  EXPECT_TRUE(full());
+  EXPECT_TRUE(window->fullscreen());
   PushKey(SDLK_F11, false);
   Pump();
-  EXPECT_FALSE(full());
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_EQ(drawnSize(), (std::pair{160, 120}));
+  EXPECT_EQ(window->width(), 160);
+  EXPECT_EQ(window->height(), 120);
 }
 
 // While a full-screen ad suspends the engine, the app still dispatches input for the ad's close

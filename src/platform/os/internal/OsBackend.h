@@ -19,6 +19,8 @@ class OsBackend {
   virtual bool Share(const std::string& subject, const std::string& text) = 0;
   /// The first quit request of the run, after it is recorded.
   virtual void OnFirstQuit() = 0;
+  /// Buzzes the device for `milliseconds` (positive) where it can; by default nothing.
+  virtual void Vibrate(int /*milliseconds*/) {}
 };
 
 /// The build's native backend.

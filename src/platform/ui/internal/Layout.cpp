@@ -16,6 +16,11 @@ float ScaleOf(const Engine& engine) {
   return Canvas::ScaleFor(engine.screenWidth(), engine.screenHeight());
 }
 
+float ScaleOf(const GameObject& object) {
+  const Canvas* canvas = CanvasOf(object);
+  return canvas ? canvas->scaleFactor() : ScaleOf(object.engine());
+}
+
 Canvas* CanvasOf(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent())
     if (auto* c = t->gameObject().GetComponent<Canvas>()) return c;
@@ -31,7 +36,7 @@ Rect ChildRect(const GameObject& object, const Rect& parent, float scale) {
 Rect RectOf(const GameObject& object) {
   const Transform* parent = object.transform().parent();
   Rect parentRect = parent ? RectOf(parent->gameObject()) : ScreenRectOf(object.engine());
-  return ChildRect(object, parentRect, ScaleOf(object.engine()));
+  return ChildRect(object, parentRect, ScaleOf(object));
 }
 
 }  // namespace orb::ui_internal

@@ -12,6 +12,8 @@ namespace ui_internal {
 Rect ScreenRectOf(const Engine& engine);
 /// min(w / 1080, h / 1920) of the engine's screen size.
 float ScaleOf(const Engine& engine);
+/// The scale of the canvas that roots the object (ScaleOf for an object outside any canvas).
+float ScaleOf(const GameObject& object);
 /// The canvas that roots the object: the object's own or its nearest ancestor's; nullptr when none.
 Canvas* CanvasOf(const GameObject& object);
 /// Where the object lies now (top-left origin): a canvas is the whole screen, an element with a

@@ -1,0 +1,118 @@
+#include "content/BoardGuides.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/MainGameBoard.h"
+#include "content/Skins.h"
+#include "platform/render/SpriteRenderer.h"
+#include "play/BallItem.h"
+#include "play/GameManager.h"
+
+namespace orb {
+namespace {
+
+using GameState = GameManager::_gameState;
+
+constexpr float kLineWidth = 0.03f;
+const Color kGuide{1, 1, 1, 0.22f};
+const Color kRing{1, 1, 1, 0.35f};
+// A sprite's depth just in front of the orbs (the death line is at -0.5).
+constexpr float kGuideDepth = -0.4f;
+constexpr int kGuideOrder = 45;
+
+float RadiusOf(const BallItem& item) { return ItemRadius(item.item_Index) * item.transform().lossyScale().x; }
+
+Vec2 CentreOf(const BallItem& item) {
+  Vec3 p = item.transform().position();
+  return {p.x, p.y};
+}
+
+}  // namespace
+
+float FirstTouchHeight(Vec2 from, float radius, const std::vector<BoardOrb>& orbs, float floorY, float deathLine) {
+  float touch = floorY + radius;
+  for (const BoardOrb& orb : orbs) {
+    const float reach = radius + orb.radius, dx = from.x - orb.centre.x;
+    if (std::fabs(dx) >= reach) continue;
+    const float h = std::sqrt(reach * reach - dx * dx);
+    // Solid only from the death line down: an orb reaching above the line is met there.
+    const float at = std::min(orb.centre.y + h, deathLine);
+    if (at > orb.centre.y - h) touch = std::max(touch, at);
+  }
+  return std::min(touch, from.y);
+}
+
+void DropGuide::Awake() {
+  auto make = [this](const char* name, int order) -> SpriteRenderer& {
+    GameObject& o = gameObject().engine().CreateObject(name, &transform());
+    auto& sprite = o.AddComponent<SpriteRenderer>();
+    sprite.sortingOrder = order;
+    return sprite;
+  };
+  line = &make("DropGuide_Line", kGuideOrder);
+  line->color = kGuide;
+  ring = &make("DropGuide_Ring", kGuideOrder + 1);
+  ring->sprite = Skins::GuideRing();
+  ring->color = kRing;
+}
+
+void DropGuide::Update() {
+  GameManager* gm = GameManager::instance.get();
+  GameObject* waiting = gm ? gm->WaitingItem() : nullptr;
+  BallItem* orb = waiting ? waiting->GetComponent<BallItem>() : nullptr;
+  const bool show = orb && !orb->consumed() && orb->state == BallItem::_State::WaitDrop &&
+                    gm->GameState == GameState::PLAY;
+  for (SpriteRenderer* part : {line, ring})
+    if (part && part->gameObject().activeSelf() != show) part->gameObject().SetActive(show);
+  if (!show) return;
+
+  orbs_.clear();
+  for (BallItem* item : gm->item_now_in_box.Items())
+    if (item != orb && !item->consumed() && item->state == BallItem::_State::StayBox)
+      orbs_.push_back({CentreOf(*item), RadiusOf(*item)});
+  const Vec2 from = CentreOf(*orb);
+  const float r = RadiusOf(*orb);
+  const float touch = FirstTouchHeight(from, r, orbs_, floorY, gm->BoxLine);
+
+  // The line runs from under the waiting orb to under the ring.
+  const float top = from.y - r, bottom = touch - r;
+  if (line) {
+    line->transform().SetPosition({from.x, (top + bottom) / 2, kGuideDepth});
+    line->size = {kLineWidth, std::max(0.f, top - bottom)};
+  }
+  if (ring) {
+    ring->transform().SetPosition({from.x, touch, kGuideDepth});
+    ring->size = {2 * r, 2 * r};
+  }
+}
+
+void DeathLineWarning::Awake() {
+  if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) base_ = sprite->color;
+}
+
+void DeathLineWarning::Update() {
+  auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+  GameManager* gm = GameManager::instance.get();
+  if (!sprite || !gm) return;
+  bool near = false;
+  for (BallItem* item : gm->item_now_in_box.Items()) {
+    if (item->consumed() || item->state != BallItem::_State::StayBox) continue;
+    const float y = item->transform().position().y;
+    if (y < gm->BoxLine && y > gm->BoxLine - RadiusOf(*item)) {
+      near = true;
+      break;
+    }
+  }
+  shown_ = near;
+  if (!near) {
+    sprite->color = base_;
+    return;
+  }
+  // Two pulses a second, between the warning at 60% and at full strength.
+  const auto t = static_cast<float>(gameObject().engine().unscaledTime());
+  const float pulse = 0.5f + 0.5f * std::sin(t * 4 * static_cast<float>(M_PI));
+  sprite->color = warning.WithAlpha(0.6f + 0.4f * pulse);
+}
+
+}  // namespace orb

@@ -37,8 +37,6 @@ float FastSin(float x) {
   return Lerp(table[static_cast<size_t>(i)], table[static_cast<size_t>(i) + 1], fi - i);
 }
 
-Rgb FromBytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
-
 // ---------------------------------------------------------------- painting
 
 void Put(SkinPixels& img, int x, int y, Rgb c, float a) {

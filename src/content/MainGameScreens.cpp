@@ -3,6 +3,7 @@
 #include "content/Curtain.h"
 #include "content/Icons.h"
 #include "content/PlayField.h"
+#include "content/Stage.h"
 #include "content/UiBuild.h"
 #include "content/WidgetEffects.h"
 #include "platform/render/Camera.h"
@@ -95,23 +96,16 @@ constexpr float kBarRow = 132;
 constexpr float kBarRowCentre = -kBarMargin - kBarRow / 2;
 
 // Keeps the bar's rectangle on the column's top whenever the window changes.
-class TopBarPlacement : public Behaviour {
- public:
-  void Awake() override { Place(); }
-  void Update() override { Place(); }
-
- private:
-  void Place() {
-    Engine& engine = gameObject().engine();
+class TopBarPlacement : public FitsTheWindow {
+ protected:
+  bool Fit(int width, int height) override {
     auto* rect = gameObject().GetComponent<RectTransform>();
-    if (!rect || (engine.screenWidth() == width_ && engine.screenHeight() == height_)) return;
-    width_ = engine.screenWidth();
-    height_ = engine.screenHeight();
-    const ViewRect bar = TopBarRect(width_, height_);
-    const auto w = static_cast<float>(std::max(width_, 1)), h = static_cast<float>(std::max(height_, 1));
+    if (!rect) return false;
+    const ViewRect bar = TopBarRect(width, height);
+    const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
     rect->StretchBetween({bar.x / w, bar.y / h}, {(bar.x + bar.width) / w, 1});
+    return true;
   }
-  int width_ = 0, height_ = 0;
 };
 
 Hud BuildHud(Engine& engine, Transform& canvasRoot) {

@@ -68,16 +68,13 @@ ViewRect PlayFieldRect(int width, int height) {
   return {(w - fieldWidth) / 2, 0, fieldWidth, fieldHeight};
 }
 
-void PlayFieldView::Apply() {
-  Engine& engine = gameObject().engine();
-  if (engine.screenWidth() == width_ && engine.screenHeight() == height_) return;
+bool PlayFieldView::Fit(int width, int height) {
   auto* camera = gameObject().GetComponent<Camera>();
-  if (!camera) return;
-  width_ = engine.screenWidth();
-  height_ = engine.screenHeight();
-  ViewRect px = PlayFieldRect(width_, height_);
-  auto w = static_cast<float>(width_), h = static_cast<float>(height_);
+  if (!camera) return false;
+  ViewRect px = PlayFieldRect(width, height);
+  auto w = static_cast<float>(width), h = static_cast<float>(height);
   camera->viewport = {px.x / w, px.y / h, px.width / w, px.height / h};
+  return true;
 }
 
 void BuildPlayFieldView(Engine& engine) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Engine.h"
 #include "platform/core/Prefab.h"
+#include "content/Stage.h"
 #include "platform/render/Camera.h"
 
 namespace orb {
@@ -51,14 +52,9 @@ ViewRect PlayFieldRect(int width, int height);
 
 /// Keeps the camera on its object viewing the play field (PlayFieldRect) of the engine's screen,
 /// from its creation on and whenever the screen size changes.
-class PlayFieldView : public Behaviour {
- public:
-  void Awake() override { Apply(); }
-  void Update() override { Apply(); }
-
- private:
-  void Apply();
-  int width_ = 0, height_ = 0;
+class PlayFieldView : public FitsTheWindow {
+ protected:
+  bool Fit(int width, int height) override;
 };
 
 /// Creates the play scene's main camera (orthographic, viewing the play field) and the backdrop,

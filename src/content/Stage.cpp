@@ -16,6 +16,14 @@ constexpr float kWallDepth3D = 4;
 
 }  // namespace
 
+void FitsTheWindow::Check() {
+  const Engine& engine = gameObject().engine();
+  if (engine.screenWidth() == width_ && engine.screenHeight() == height_) return;
+  if (!Fit(engine.screenWidth(), engine.screenHeight())) return;
+  width_ = engine.screenWidth();
+  height_ = engine.screenHeight();
+}
+
 Camera& MakeMainCamera(Engine& engine, float halfHeight, Color background) {
   auto& o = engine.CreateObject("Main Camera");
   o.SetTag("MainCamera");

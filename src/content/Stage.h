@@ -14,6 +14,23 @@ Camera& MakeMainCamera(Engine& engine, float halfHeight, Color background);
 /// centred on the origin.
 GameObject& MakeBackdrop(Engine& engine, Vec2 size);
 
+/// A behaviour that lays its object out for the window: once at creation and again whenever the
+/// engine's screen size changes.
+class FitsTheWindow : public Behaviour {
+ public:
+  void Awake() override { Check(); }
+  void Update() override { Check(); }
+
+ protected:
+  /// Lays the object out for a screen of `width` x `height` pixels; false when it could not yet
+  /// (it is then asked again next frame).
+  virtual bool Fit(int width, int height) = 0;
+
+ private:
+  void Check();
+  int width_ = 0, height_ = 0;
+};
+
 /// The side of the box a wall template closes.
 enum class WallSide { Left, Right, Floor, Ceiling };
 

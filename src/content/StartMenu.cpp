@@ -1,5 +1,6 @@
 #include "content/StartMenu.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/render/SphereModel.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -37,9 +39,14 @@ using ui_build::Rt;
 using ui_build::TextButton;
 
 constexpr float kCameraSize = 5;
+// The widest window shape the menu is made for (width over height); the backdrop, the floor
+// and the ceiling reach across it.
+constexpr float kWidestAspect = 24;
 // The floor's and ceiling's width before the controller stretches them by the view height, so
-// that they span a landscape view as well.
-constexpr float kFloorWidth = 2;
+// that they span the widest view: an orb rolling to the side wall never drops past the floor's end.
+constexpr float kFloorWidth = kWidestAspect;
+// Half the width of the view the orbs' places are authored for (a 9:16 portrait phone).
+constexpr float kAuthoredHalfWidth = kCameraSize * 9 / 16;
 
 namespace theme {
 const Color kScrim{0.03f, 0.04f, 0.10f, 0.70f};
@@ -64,6 +71,19 @@ const ui_build::Look kLook{.faceOutline = Color{1, 1, 1, 0.18f},
                            .card = theme::kCard,
                            .cardEdge = theme::kCardEdge};
 
+// Keeps the sprite on its object as wide as the main camera's view, a little more, whenever
+// the window changes.
+class WidthOfTheView : public FitsTheWindow {
+ protected:
+  bool Fit(int width, int height) override {
+    auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+    if (!sprite) return false;
+    const float aspect = static_cast<float>(std::max(width, 1)) / static_cast<float>(std::max(height, 1));
+    sprite->size.x = 2 * kCameraSize * std::min(aspect, kWidestAspect) + 1;
+    return true;
+  }
+};
+
 // ---------------------------------------------------------------- widget builders
 
 // A round button whose whole face is a painted icon texture.
@@ -83,6 +103,11 @@ Button& IconButton(Engine& engine, const std::string& name, Transform& parent, V
 // and pile up once the controller switches them on, then roll wherever the phone tilts.
 GameObject& MakeFruits(Engine& engine) {
   GameObject& fruits = engine.CreateObject("Fruits");
+  // A wider view spreads the orbs across it, so they fall on both sides of the menu in the
+  // middle instead of piling up behind it.
+  const float aspect = static_cast<float>(std::max(engine.screenWidth(), 1)) /
+                       static_cast<float>(std::max(engine.screenHeight(), 1));
+  const float spread = std::max(1.f, kCameraSize * aspect / kAuthoredHalfWidth * 0.8f);
   struct Orb {
     int level;
     float x, y;
@@ -93,7 +118,7 @@ GameObject& MakeFruits(Engine& engine) {
   int index = 0;
   for (const Orb& orb : orbs) {
     GameObject& o = engine.CreateObject("Fruit_" + std::to_string(index++), &fruits.transform());
-    o.transform().SetLocalPosition({orb.x, orb.y, 0});
+    o.transform().SetLocalPosition({orb.x * spread, orb.y, 0});
     o.transform().SetLocalRotation(Quat::Euler(orb.x * 40, orb.y * 55, orb.level * 30.f));
     const float r = ItemRadius(orb.level);
     o.AddComponent<Rigidbody>({.mass = r * r * 4, .freezePositionZ = true});
@@ -248,8 +273,9 @@ Prompt BuildPrompt(Engine& engine, Transform& canvas, const PromptDef& def) {
 
 void BuildStartMenu(Engine& engine) {
   MakeMainCamera(engine, kCameraSize, Color::FromHex("#23284A"));
-  // Wide enough for a landscape window as well.
-  MakeBackdrop(engine, {kCameraSize * 8, kCameraSize * 2});
+  // As wide as the window's view, whatever its shape (a wider quad than the view costs a
+  // software renderer the pixels it clips).
+  MakeBackdrop(engine, {kCameraSize * 2, kCameraSize * 2}).AddComponent<WidthOfTheView>();
   GameObject& fruits = MakeFruits(engine);
 
   GameObject& canvasObject = engine.CreateObject("MenuCanvas");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -12,6 +13,8 @@
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
+#include "platform/physics3d/SphereCollider.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/PlayerPrefs.h"
@@ -137,6 +140,50 @@ TEST_P(StartMenuLayoutTest, MenuPromptsAndCurtainFitTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, StartMenuLayoutTest,
                          ::testing::Values(Screen{540, 960}, Screen{1080, 1920}, Screen{1280, 720}),
+                         [](const auto& info) { return test::Name(info.param); });
+
+// In every window shape, from a tall phone to a wide, low window: the backdrop fills the whole
+// window (no bands of plain colour at the sides), and once the decorative orbs have fallen every
+// one of them is in view, none behind the menu's widgets.
+using StartMenuBoxTest = StartMenuLayoutTest;
+
+TEST_P(StartMenuBoxTest, TheBackdropFillsTheWindowAndEveryOrbStaysInViewClearOfTheMenu) {
+  const Screen s = GetParam();
+  const Rect screen{0, 0, static_cast<float>(s.width), static_cast<float>(s.height)};
+  Step(6 * 60);
+  Shot("box");
+  std::vector<std::uint8_t> row;
+  ASSERT_TRUE(display->ReadPixels(0, 4, s.width, 1, row));
+  for (int x = 0; x < s.width; x += 7)
+    for (int c = 0; c < 3; ++c)
+      ASSERT_NEAR(row[static_cast<size_t>(x) * 4 + c], row[static_cast<size_t>(s.width / 2) * 4 + c], 3)
+          << "the top row at x " << x << " is not the backdrop's";
+
+  std::vector<Rect> menu;
+  for (const char* name : {"Logo_Emblem", "Logo_Title", "BestScoreChip", "button_Start", "button_Sound", "button_Quit"})
+    menu.push_back(RectOf(name));
+  Camera* camera = Camera::main(*engine);
+  ASSERT_NE(camera, nullptr);
+  GameObject* fruits = StartManager::Instance->Fruits.get();
+  ASSERT_NE(fruits, nullptr);
+  int orbs = 0;
+  for (Transform* child : fruits->transform().children()) {
+    const Vec3 c = child->position();
+    const float r = child->gameObject().GetComponent<SphereCollider>()->radius();
+    const Vec3 a = camera->WorldToScreenPoint(c - Vec3{r, r, 0}), b = camera->WorldToScreenPoint(c + Vec3{r, r, 0});
+    const Rect orb{a.x, screen.height - b.y, b.x - a.x, b.y - a.y};
+    // (Two pixels of slack: a resting orb sinks a hair into the floor at the view's bottom edge.)
+    const Rect view{-2, -2, screen.width + 4, screen.height + 4};
+    EXPECT_TRUE(Inside(orb, view)) << child->gameObject().name() << " at " << c.x << ", " << c.y;
+    for (const Rect& widget : menu) EXPECT_FALSE(Overlap(orb, widget)) << child->gameObject().name();
+    ++orbs;
+  }
+  EXPECT_EQ(orbs, 14);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, StartMenuBoxTest,
+                         ::testing::Values(Screen{540, 960}, Screen{390, 844}, Screen{1280, 720}, Screen{1920, 1080},
+                                           Screen{2400, 500}),
                          [](const auto& info) { return test::Name(info.param); });
 
 }  // namespace

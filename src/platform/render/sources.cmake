@@ -10,6 +10,7 @@ target_sources(orb_platform PRIVATE
   platform/render/WorldRenderer.cpp
   platform/render/internal/AtlasLayout.cpp
   platform/render/internal/BuiltinTextures.cpp
+  platform/render/internal/ClipQuads.cpp
   platform/render/internal/DrawGeometry.cpp
   platform/render/internal/GlesPath.cpp
   platform/render/internal/RendererRegistry.cpp

@@ -1,5 +1,6 @@
 target_sources(orb_platform_tests PRIVATE
   platform/render/CameraTest.cpp
+  platform/render/ClipQuadsTest.cpp
   platform/render/DrawTest.cpp
   platform/render/GlesPathTest.cpp
   platform/render/ParticleBurstTest.cpp

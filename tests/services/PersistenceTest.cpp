@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -119,21 +115,16 @@ TEST_F(PersistenceTest, ANegativeStoredBestReadsAsZero) {
 TEST_F(PersistenceTest, AFailedSaveIsWhatTheNextLoadOfTheRunGives) {
   WriteDisk("{\"BestScore\":100}");
   Save& save = MakeSave();
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = old;
-  tiny.rlim_cur = 4;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
   std::vector<int> shown;
-  for (int score : {2266, 1957, 1922}) {
-    SaveData data = save.mLoad();
-    if (score > data.BestScore) data.BestScore = score;
-    save.mSave(data);
-    shown.push_back(data.BestScore);
+  {
+    FileSizeLimit tiny(4);
+    for (int score : {2266, 1957, 1922}) {
+      SaveData data = save.mLoad();
+      if (score > data.BestScore) data.BestScore = score;
+      save.mSave(data);
+      shown.push_back(data.BestScore);
+    }
   }
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(shown, (std::vector<int>{2266, 2266, 2266}));
   EXPECT_EQ(ReadDisk(), "{\"BestScore\":100}");
   EXPECT_EQ(LogLinesStartingWith("storage: could not write").size(), 3u) << "each failed save is logged";

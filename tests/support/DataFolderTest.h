@@ -1,6 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -30,6 +34,29 @@ inline std::vector<std::string> LogLinesStartingWith(const std::string& prefix) 
     if (line.rfind(prefix, 0) == 0) out.push_back(line);
   return out;
 }
+
+/// While it lives, no file this process writes may grow past `bytes`: a write beyond fails the
+/// way a full disk fails it, even for root (the signal such a write raises is ignored).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &old_);
+    oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tight = old_;
+    tight.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, oldHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*oldHandler_)(int) = nullptr;
+};
 
 /// A test on a fresh data folder: a new folder under the system temp folder is the app's folder
 /// (`folder`, inside `root`), the preferences are read from it (so they start empty), the

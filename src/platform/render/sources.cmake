@@ -10,13 +10,15 @@ target_sources(orb_platform PRIVATE
   platform/render/WorldRenderer.cpp
   platform/render/internal/AtlasLayout.cpp
   platform/render/internal/BuiltinTextures.cpp
+  platform/render/internal/ClipQuads.cpp
   platform/render/internal/DrawGeometry.cpp
   platform/render/internal/GlesPath.cpp
   platform/render/internal/RendererRegistry.cpp
   platform/render/internal/SphereMesh.cpp
 )
 if(EMSCRIPTEN)
-  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp platform/render/internal/CanvasFitWeb.cpp)
 else()
-  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp
+                 platform/render/internal/CanvasFitDesktop.cpp)
 endif()

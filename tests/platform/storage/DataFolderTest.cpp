@@ -61,15 +61,11 @@ TEST_F(DataFolderTest, FailedWriteKeepsTheOldContent) {
   ASSERT_TRUE(DataFolder::WriteAtomic(file, "{\"BestScore\":500}"));
   LogSink::TakeRecent();
 
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit tiny = old;
-  tiny.rlim_cur = 8;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
-  bool ok = DataFolder::WriteAtomic(file, std::string(100000, 'x'));
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool ok;
+  {
+    test::FileSizeLimit tiny(8);
+    ok = DataFolder::WriteAtomic(file, std::string(100000, 'x'));
+  }
 
   EXPECT_FALSE(ok);
   EXPECT_EQ(ReadDisk(file), "{\"BestScore\":500}");
@@ -86,16 +82,12 @@ TEST_F(DataFolderTest, FailedWriteKeepsTheOldContent) {
 // A full disk already at the folder's test: the probe it created is removed again, so no
 // empty leftover is left at each launch.
 TEST_F(DataFolderTest, AFailedFolderTestLeavesNoProbeBehind) {
-  rlimit old{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit none = old;
-  none.rlim_cur = 1;  // the probe writes two bytes
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
-  DataFolder::SetPath(folder);
-  bool writable = DataFolder::EnsureWritable();
-  setrlimit(RLIMIT_FSIZE, &old);
-  std::signal(SIGXFSZ, oldHandler);
+  bool writable;
+  {
+    test::FileSizeLimit none(1);  // the probe writes two bytes
+    DataFolder::SetPath(folder);
+    writable = DataFolder::EnsureWritable();
+  }
   EXPECT_FALSE(writable);
   EXPECT_TRUE(Entries(folder).empty());
 }

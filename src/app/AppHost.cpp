@@ -11,6 +11,7 @@
 #include "app/StateReport.h"
 #include "content/Scenes.h"
 #include "platform/ads/AdOverlay.h"
+#include "platform/ads/AppFrame.h"
 #include "platform/ads/FillMode.h"
 #include "platform/ads/LocalAdNetwork.h"
 #include "platform/audio/AudioSystem.h"
@@ -104,14 +105,7 @@ bool AppHost::EnsureDisplay() {
 }
 
 void AppHost::RunFrame(bool draw) {
-  // The ad network answers and the ad overlay counts down even while the game is suspended.
-  auto& network = engine_->System<ads::LocalAdNetwork>();
-  network.Tick();
-  network.DrainOnMainThread();
-  bool covered = engine_->System<ads::AdOverlay>().IsShowing();
-  engine_->SetSuspended(covered);
-  if (covered) engine_->System<InputSystem>().Dispatch();
-  engine_->Frame(kFrameSeconds);
+  RunAppFrame(*engine_, kFrameSeconds);
   if (checker_)
     for (const std::string& breach : checker_->Check(*engine_)) std::fprintf(stderr, "%s\n", breach.c_str());
   if (draw && EnsureDisplay()) display_->DrawFrame(*engine_);

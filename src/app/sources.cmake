@@ -2,6 +2,7 @@ target_sources(orb_app PRIVATE
   app/App.cpp
   app/AppHost.cpp
   app/Autoplay.cpp
+  app/BoxFiller.cpp
   app/CommandLine.cpp
   app/FixedStepClock.cpp
   app/FrameChecker.cpp

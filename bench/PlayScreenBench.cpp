@@ -1,8 +1,10 @@
 // The play screen: one whole frame of the play scene with a full box, every screen element,
 // the bomb's sparks and ten live popups, with the world and overlay triangles built but not
 // rasterised.
+#include "app/BoxFiller.h"
 #include "content/MainGameBoard.h"
 #include "content/MainGameScreens.h"
+#include "platform/ads/AppFrame.h"
 #include "platform/core/Log.h"
 #include "platform/physics3d/Rigidbody.h"
 #include "platform/render/Camera.h"
@@ -22,22 +24,6 @@ namespace {
 
 constexpr float kFrame = 1.f / 60;
 
-// 60 free items of the spawnable sizes, each with a level of its own so that none merges.
-void FillBox(Engine& engine, int count) {
-  GameManager& gm = *GameManager::instance.get();
-  for (int i = 0; i < count; ++i) {
-    int size = i % 5;
-    float x = -2.3f + 0.9f * static_cast<float>(i % 6);
-    float y = -4.2f + 1.05f * static_cast<float>(i / 6);
-    const PrefabRef& t = gm.items_3D[0].Item[static_cast<size_t>(size)];
-    GameObject& o = engine.Instantiate(*t, {x, y, 0}, t->rotation);
-    o.GetComponent<Rigidbody>()->SetIsKinematic(false);
-    auto* ball = o.GetComponent<BallItem>();
-    ball->item_Index = 100 + i;
-    gm.item_now_in_box.Add(*ball);
-  }
-}
-
 void BM_PlayScreenFrame(benchmark::State& state) {
   LogSink::SetEcho(false);
   Engine engine;
@@ -48,9 +34,9 @@ void BM_PlayScreenFrame(benchmark::State& state) {
     BuildMainGameScreens(e, options);
   });
   engine.LoadSceneNow("BenchPlayScreen");
-  engine.Frame(kFrame);
+  RunAppFrame(engine, kFrame);
   FillBox(engine, 60);
-  for (int i = 0; i < 300; ++i) engine.Frame(kFrame);  // settle; the art finishes painting
+  for (int i = 0; i < 300; ++i) RunAppFrame(engine, kFrame);  // settle; the art finishes painting
   UIManager& ui = *UIManager::instance.get();
   ui.Skill_Slider->SetValue(ui.Skill_Slider->maxValue());  // glow and sparks on
   TextPopupManager& popups = *TextPopupManager::instance.get();
@@ -65,7 +51,7 @@ void BM_PlayScreenFrame(benchmark::State& state) {
   world.BuildGeometry(*camera);
   overlay.BuildGeometry();  // the first build rasterises the labels' text once
   for (auto _ : state) {
-    engine.Frame(kFrame);
+    RunAppFrame(engine, kFrame);
     benchmark::DoNotOptimize(world.BuildGeometry(*camera));
     benchmark::DoNotOptimize(overlay.BuildGeometry());
   }

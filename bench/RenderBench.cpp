@@ -1,5 +1,5 @@
 // World drawing costs. Budgets: building the triangles of 60 lit sphere models (transform,
-// lighting, culling; no rasterising) under 1 ms; a full 540x960 frame with a read-back in a real
+// lighting, culling; no rasterising) under 1 ms, tumbling or creeping; a full 540x960 frame with a read-back in a real
 // window (Xvfb's software GL here) under 16 ms. The offscreen software frame is for reference:
 // it is why headless runs draw only when a screenshot is asked for.
 #include <benchmark/benchmark.h>
@@ -80,6 +80,14 @@ struct Board {
   void Tumble() {
     for (Transform* t : orbs) t->Rotate({3, 5, 0});
   }
+  // A pile settling: every orb slides and turns a little each frame (its rim a hundredth of a
+  // pixel), as a full box does for many seconds after a drop.
+  void Creep() {
+    for (Transform* t : orbs) {
+      t->Rotate({0.02f, 0.03f, 0});
+      t->SetPosition(t->position() + Vec3{0.0004f, -0.0003f, 0});
+    }
+  }
 };
 
 void BM_BuildGeometry60Spheres(benchmark::State& state) {
@@ -98,6 +106,18 @@ void BM_BuildGeometry60Spheres(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
+
+// The same 60 orbs creeping as a settling pile does: most frames only shift the kept triangles.
+void BM_BuildGeometry60SpheresCreeping(benchmark::State& state) {
+  orb::Budget(state, 1);
+  Board board;
+  WorldRenderer& renderer = board.engine.System<WorldRenderer>();
+  for (auto _ : state) {
+    board.Creep();
+    benchmark::DoNotOptimize(renderer.BuildGeometry(*board.camera).vertices().data());
+  }
+}
+BENCHMARK(BM_BuildGeometry60SpheresCreeping)->Unit(benchmark::kMicrosecond);
 
 // The same frame with an overlay of 10 changing labels (a score, popups): world and overlay
 // triangles built, nothing rasterised. Budget 1 ms.

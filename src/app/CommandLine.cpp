@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 #include <string_view>
+
+#include "content/Scenes.h"
+#include "content/Skins.h"
 
 namespace orb {
 namespace {
@@ -20,10 +24,17 @@ bool ParseSize(std::string_view text, int& w, int& h) {
          h <= 8192;
 }
 
+// The skin numbers `--skin` takes: "0 or 1" for two sets, "0 to N" for more.
+std::string SkinChoices() {
+  const int last = Skins::kSkinCount - 1;
+  return last == 1 ? "0 or 1" : "0 to " + std::to_string(last);
+}
+
 }  // namespace
 
 const char* UsageText() {
-  return "usage: orblify [options]\n"
+  static const std::string text = std::string(
+      "usage: orblify [options]\n"
          "  --help                 print this text and exit\n"
          "  --headless             no window and no audio device; fixed 1/60 s frames as fast as possible\n"
          "  --size WxH             window or offscreen size in pixels (default 540x960)\n"
@@ -32,8 +43,8 @@ const char* UsageText() {
          "  --seed N               make every random draw reproducible\n"
          "  --data-dir DIR         keep preferences, the best score and the log in DIR\n"
          "  --mode 2d|3d           the play scene's mode (default 3d)\n"
-         "  --skin N               the play scene's skin set (default 0)\n"
-         "  --scene NAME           the first scene hands over to NAME instead of StartMenu\n"
+         "  --skin N               the play scene's skin set, ") + SkinChoices() + " (default 0)\n"
+         "  --scene NAME           the first scene hands over to NAME (" + GameSceneChoices() + ") instead of StartMenu\n"
          "  --script FILE          drive the run from a script file ('-' reads stdin)\n"
          "  --autoplay             let the bot play\n"
          "  --games N              with --autoplay: stop after N games, one line per game\n"
@@ -41,6 +52,7 @@ const char* UsageText() {
          "  --ads fill|fail|none|random   how the local ad network answers (default fill)\n"
          "  --check                verify the board and the pools every frame; exit 3 on a breach\n"
          "  --quiet                keep log lines out of stderr (they still go to the log file)\n";
+  return text.c_str();
 }
 
 ParseResult ParseCommandLine(int argc, const char* const* argv) {
@@ -93,7 +105,8 @@ ParseResult ParseCommandLine(int argc, const char* const* argv) {
         r.error = "bad --mode '" + std::string(v) + "' (want 2d or 3d)";
     } else if (arg == "--skin") {
       if (!value(v)) return r;
-      if (!ParseNumber(v, o.skin) || o.skin < 0 || o.skin > 1) r.error = "bad --skin '" + std::string(v) + "' (want 0 or 1)";
+      if (!ParseNumber(v, o.skin) || o.skin < 0 || o.skin >= Skins::kSkinCount)
+        r.error = "bad --skin '" + std::string(v) + "' (want " + SkinChoices() + ")";
     } else if (arg == "--scene") {
       if (!value(v)) return r;
       o.scene = v;

@@ -6,12 +6,10 @@
 
 #include <string>
 
+#include "app/BoxFiller.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Toast.h"
-#include "platform/physics3d/Rigidbody.h"
-#include "platform/physics3d/SphereCollider.h"
 #include "platform/ui/UiSystem.h"
-#include "play/BallItem.h"
 #include "play/GameManager.h"
 
 /// The centre of the named overlay object in canvas pixels, origin top-left, as JSON "[x,y]";
@@ -41,26 +39,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* orb_toast() {
 extern "C" EMSCRIPTEN_KEEPALIVE int orb_bench_fill_box(int count, int settled) {
   using namespace orb;
   GameManager* gm = GameManager::instance.get();
-  if (!gm || !Engine::HasCurrent() || gm->gameMode != GameManager::_gameMode::_3D || gm->items_3D.empty()) return -1;
-  Engine& engine = Engine::Current();
-  const auto& skin = gm->items_3D[0].Item;
-  for (int i = 0; i < count; ++i) {
-    size_t size = static_cast<size_t>(i % 5);
-    if (size >= skin.size()) break;
-    float x = -2.3f + 0.9f * static_cast<float>(i % 6);
-    float y = -4.2f + 1.05f * static_cast<float>(i / 6);
-    const PrefabRef& t = skin[size];
-    GameObject& o = engine.Instantiate(*t, {x, y, 0}, t->rotation);
-    if (auto* body = o.GetComponent<Rigidbody>()) body->SetIsKinematic(false);
-    auto* ball = o.GetComponent<BallItem>();
-    if (!ball) continue;
-    ball->item_Index = 100 + i;
-    if (settled) {
-      ball->state = BallItem::_State::StayBox;
-      if (auto* shape = o.GetComponent<SphereCollider>()) shape->SetIsTrigger(false);
-    }
-    gm->item_now_in_box.Add(*ball);
-  }
-  return gm->item_now_in_box.Count();
+  if (!gm || !Engine::HasCurrent() || gm->gameMode != GameManager::_gameMode::_3D) return -1;
+  return FillBox(Engine::Current(), count, settled != 0);
 }
 #endif

@@ -2,7 +2,9 @@ target_sources(orb_app PRIVATE
   app/App.cpp
   app/AppHost.cpp
   app/Autoplay.cpp
+  app/BoxFiller.cpp
   app/CommandLine.cpp
+  app/EngineHost.cpp
   app/FixedStepClock.cpp
   app/FrameChecker.cpp
   app/ScriptRunner.cpp

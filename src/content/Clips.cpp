@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/audio/Synth.h"
+#include "services/ClipNames.h"
 
 namespace orb {
 
@@ -29,7 +30,7 @@ std::shared_ptr<AudioClip> Clips::MakeButtonClick() {
   tape.HighPass(90);
   tape.Normalize(0.45f);
   tape.FadeOut(0.012f);
-  return std::move(tape).ToClip("BUTTON_CLICK");
+  return std::move(tape).ToClip(clip_names::kButtonClick);
 }
 
 std::shared_ptr<AudioClip> Clips::MakeFruitDown() {
@@ -77,7 +78,7 @@ std::shared_ptr<AudioClip> Clips::MakeFruitDown() {
   tape.HighPass(35);
   tape.Normalize(0.5f);
   tape.FadeOut(0.02f);
-  return std::move(tape).ToClip("FRUIT_DOWN");
+  return std::move(tape).ToClip(clip_names::kItemLands);
 }
 
 std::shared_ptr<AudioClip> Clips::MakeFruitCombine() {
@@ -107,7 +108,7 @@ std::shared_ptr<AudioClip> Clips::MakeFruitCombine() {
   tape.HighPass(60);
   tape.Normalize(0.55f);
   tape.FadeOut(0.03f);
-  return std::move(tape).ToClip("FRUIT_COMBINE");
+  return std::move(tape).ToClip(clip_names::kItemsMerge);
 }
 
 std::vector<NamedClip> Clips::MakeGameClips() {

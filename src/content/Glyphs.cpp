@@ -188,7 +188,9 @@ void GlyphField::AddFill(const std::vector<Vec2>& poly) {
     }
 }
 
-Glyph LevelGlyph(int skin, int level) { return skin == 0 ? NumberGlyph(level + 1) : ShapeGlyph(level); }
+Glyph LevelGlyph(int skin, int level) {
+  return skin_art::SkinAt(skin).glyphs == skin_art::GlyphStyle::Numbers ? NumberGlyph(level + 1) : ShapeGlyph(level);
+}
 
 // Fields are shared by the sprite and the sphere texture of a level and made once.
 const GlyphField& LevelGlyphField(int skin, int level) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/BoardGuides.h"
 #include "content/PlayField.h"
@@ -160,8 +161,11 @@ void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   };
   gm.items_2D.resize(Skins::kSkinCount);
   gm.items_3D.resize(Skins::kSkinCount);
-  for (int s = 0; s < Skins::kSkinCount; ++s) {
-      int set = s == 0 ? skin : (skin == 0 ? 1 : 0);
+  // The set in use first, then the others in their order.
+  std::vector<int> sets{skin};
+  for (int s = 0; s < Skins::kSkinCount; ++s)
+    if (s != skin) sets.push_back(s);
+  for (int set : sets) {
     std::vector<PrefabRef> bursts;
     for (int level = 0; level < Skins::kLevels; ++level) bursts.push_back(MakeBurst(set, level));
     for (int level = 0; level < Skins::kLevels; ++level) {

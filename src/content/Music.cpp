@@ -9,6 +9,7 @@
 
 #include "content/Clips.h"
 #include "platform/audio/Synth.h"
+#include "services/ClipNames.h"
 
 namespace orb {
 
@@ -263,7 +264,7 @@ std::shared_ptr<AudioClip> Clips::MakeBgm() {
   steps.push_back([peak](Synth& t) {
     if (*peak > 0) t.Gain(kPeak / *peak);
   });
-  return Synth::MakeInSteps("BGM", sectionSeconds * static_cast<float>(sections.size()), true, std::move(steps));
+  return Synth::MakeInSteps(clip_names::kMusic, sectionSeconds * static_cast<float>(sections.size()), true, std::move(steps));
 }
 
 }  // namespace orb

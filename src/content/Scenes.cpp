@@ -5,12 +5,9 @@
 #include "content/MainGameBoard.h"
 #include "content/MainGameScreens.h"
 #include "content/StartMenu.h"
-#include "platform/core/Engine.h"
 
 namespace orb {
 namespace {
-
-constexpr const char* kFirstScene = "InitScene";
 
 void BuildMainGame(Engine& engine) {
   const ContentOptions& options = ContentOptions::Get();
@@ -20,14 +17,35 @@ void BuildMainGame(Engine& engine) {
 
 }  // namespace
 
-void RegisterGameScenes() {
-  Engine::RegisterScene(kFirstScene, BuildFirstScene);
-  Engine::RegisterScene("StartMenu", BuildStartMenu);
-  Engine::RegisterScene("MainGame", BuildMainGame);
+const std::vector<GameScene>& GameScenes() {
+  static const std::vector<GameScene> scenes{
+      {"InitScene", BuildFirstScene, false},
+      {"StartMenu", BuildStartMenu, true},
+      {"MainGame", BuildMainGame, true},
+  };
+  return scenes;
 }
 
-const char* FirstSceneName() { return kFirstScene; }
+void RegisterGameScenes() {
+  for (const GameScene& scene : GameScenes()) Engine::RegisterScene(scene.name, scene.build);
+}
 
-bool IsGameScene(const std::string& name) { return name == "StartMenu" || name == "MainGame"; }
+const char* FirstSceneName() { return GameScenes().front().name; }
+
+bool IsGameScene(const std::string& name) {
+  for (const GameScene& scene : GameScenes())
+    if (scene.firstTarget && name == scene.name) return true;
+  return false;
+}
+
+std::string GameSceneChoices() {
+  std::vector<const char*> names;
+  for (const GameScene& scene : GameScenes())
+    if (scene.firstTarget) names.push_back(scene.name);
+  std::string text;
+  for (size_t i = 0; i < names.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + std::string(names[i]);
+  return text;
+}
 
 }  // namespace orb

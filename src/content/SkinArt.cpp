@@ -37,23 +37,6 @@ float FastSin(float x) {
   return Lerp(table[static_cast<size_t>(i)], table[static_cast<size_t>(i) + 1], fi - i);
 }
 
-Rgb FromBytes(int r, int g, int b) { return {r / 255.f, g / 255.f, b / 255.f}; }
-
-// Two palettes, eleven levels each; neighbouring levels differ clearly in hue or in lightness,
-// and the glyph carries the level for every eye.
-const std::array<std::array<Rgb, kLevels>, kSkinCount>& Palettes() {
-  static const std::array<std::array<Rgb, kLevels>, kSkinCount> palettes{{
-      // Every colour stands out from the box's lightest navy by a contrast of 3:1 or more.
-      {FromBytes(250, 95, 100), FromBytes(250, 136, 20), FromBytes(250, 205, 40), FromBytes(140, 205, 50),
-       FromBytes(40, 175, 100), FromBytes(25, 185, 195), FromBytes(85, 155, 245), FromBytes(145, 130, 250),
-       FromBytes(200, 110, 235), FromBytes(245, 105, 185), FromBytes(255, 200, 70)},
-      {FromBytes(150, 165, 190), FromBytes(230, 115, 70), FromBytes(225, 185, 115), FromBytes(75, 150, 240),
-       FromBytes(50, 190, 145), FromBytes(170, 125, 240), FromBytes(245, 120, 105), FromBytes(120, 205, 230),
-       FromBytes(255, 95, 125), FromBytes(30, 195, 105), FromBytes(255, 175, 45)},
-  }};
-  return palettes;
-}
-
 // ---------------------------------------------------------------- painting
 
 void Put(SkinPixels& img, int x, int y, Rgb c, float a) {
@@ -75,10 +58,11 @@ Rgb ApplyGlyph(Rgb surface, Rgb ink, Rgb paper, float sd, float outline, float a
 
 }  // namespace
 
+const Skin& SkinAt(int skin) { return kSkins[static_cast<size_t>(std::clamp(skin, 0, kSkinCount - 1))]; }
+
 Vec3 LevelColour(int skin, int level) {
-  const Rgb& c = Palettes()[static_cast<size_t>(std::clamp(skin, 0, kSkinCount - 1))]
-                           [static_cast<size_t>(std::clamp(level, 0, kLevels - 1))];
-  return {c.r, c.g, c.b};
+  const auto& c = SkinAt(skin).palette[static_cast<size_t>(std::clamp(level, 0, kLevels - 1))];
+  return {c[0] / 255.f, c[1] / 255.f, c[2] / 255.f};
 }
 
 SkinPixels Blank(int width, int height) {
@@ -91,6 +75,7 @@ SkinPixels Blank(int width, int height) {
 
 void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
   skin = std::clamp(skin, 0, kSkinCount - 1);
+  const bool candy = SkinAt(skin).surface == Surface::Candy;
   level = std::clamp(level, 0, kLevels - 1);
   const int diameterPx = img.width;
   const Rgb base = [&] {
@@ -121,7 +106,7 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
       Vec3 n{nx, ny, nz};
 
       Rgb surface = base;
-      if (skin == 0) {
+      if (candy) {
         // Candy: soft swirl stripes that turn with the distance from the centre.
         // sin(5 (angle + 2.2 dist / R)), the angle's part taken from (nx + i ny)^5.
         float r2 = nx * nx + ny * ny;
@@ -156,9 +141,9 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
       spec *= spec;
       spec *= spec;
       spec *= spec;
-      if (skin == 0) spec *= spec;
-      c = c + Rgb{1, 1, 1} * (spec * (skin == 0 ? 0.75f : 0.35f));
-      if (skin == 0) {
+      if (candy) spec *= spec;
+      c = c + Rgb{1, 1, 1} * (spec * (candy ? 0.75f : 0.35f));
+      if (candy) {
         // The glossy window of a hard candy.
         float gx = nx + 0.38f, gy = ny - 0.48f;
         float gloss = 1 - Smooth(0.16f, 0.3f, std::sqrt(gx * gx * 0.7f + gy * gy * 1.6f));
@@ -175,6 +160,7 @@ void PaintOrbRows(int skin, int level, SkinPixels& img, int y0, int y1) {
 
 void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
   skin = std::clamp(skin, 0, kSkinCount - 1);
+  const bool candy = SkinAt(skin).surface == Surface::Candy;
   level = std::clamp(level, 0, kLevels - 1);
   const int width = img.width, height = img.height;
   const Rgb base = [&] {
@@ -224,7 +210,7 @@ void PaintSphereRows(int skin, int level, SkinPixels& img, int v0, int v1) {
       // The sphere model's own mapping: u = 0.5 faces the camera (-z), u grows to the right.
       Vec3 d{cosLat * sinLon[u], sinLat, -cosLat * cosLon[u]};
       Rgb c = base;
-      if (skin == 0) {
+      if (candy) {
         // Candy: pale seams between the faces, narrower toward the poles like a wrapped sweet.
         float seamWidth = 0.07f;
         float meridian = seam[u] * cosLat;

@@ -5,6 +5,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "play/GameManager.h"
 #include "services/AudioManager.h"
+#include "services/ClipNames.h"
 
 namespace orb {
 namespace {
@@ -83,7 +84,7 @@ void BallItem::StateStep() {
 void BallItem::SoundOnce() {
   if (furit_collision_sound_play) return;
   furit_collision_sound_play = true;
-  PlayOnce("FRUIT_DOWN");
+  PlayOnce(clip_names::kItemLands);
 }
 
 bool BallItem::MergeStep(BallItem& other, bool mode3D) {
@@ -163,7 +164,7 @@ void BallItem::destoryItem() {
   if (gm && gm->item_now_in_box.Remove(this)) gm->NoteRemoved();
   Vec3 pos = transform().position();
   if (gm && CombineParticle) gm->itemDestoryParticle(pos, *CombineParticle);
-  PlayOnce("FRUIT_COMBINE");
+  PlayOnce(clip_names::kItemsMerge);
   GameManager::ShowScorePopup(pos, score);
   if (gm) gm->score += score;
   Destroy(gameObject());

@@ -17,6 +17,7 @@
 #include "play/UtilsClass.h"
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
+#include "services/ClipNames.h"
 
 namespace orb {
 GameManager::GameManager() {
@@ -217,7 +218,7 @@ void GameManager::CombineNewItem_3D(int oldItem_Index, Vec2 pos) {
   if (setIndex >= items_3D.size()) return;
   const Items_3D& set = items_3D[setIndex];
   if (oldItem_Index >= static_cast<int>(set.Item.size()) - 1) return;
-  if (auto* audio = AudioManager::instance.get()) audio->Play("FRUIT_COMBINE", 1, mAudioClip::_bgmKind::PLAY_ONCE, 0);
+  if (auto* audio = AudioManager::instance.get()) audio->Play(clip_names::kItemsMerge, 1, mAudioClip::_bgmKind::PLAY_ONCE, 0);
   int n = oldItem_Index + 1;
   const PrefabRef& templ = set.Item[static_cast<size_t>(n)];
   if (!templ) return;

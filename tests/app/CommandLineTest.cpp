@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "content/Scenes.h"
+#include "content/Skins.h"
 
 namespace orb {
 namespace {
@@ -50,6 +53,23 @@ TEST(CommandLineTest, BadInputIsAnError) {
   // Without the bot no game is ever counted: a run that would never end is refused.
   EXPECT_EQ(Parse({"--headless", "--games", "2"}).error, "--games needs --autoplay");
   EXPECT_TRUE(Parse({"--games", "2", "--autoplay"}).ok());
+}
+
+// The skin bound and the scene names come from the content's tables: every row is taken, the
+// next number is not, and the usage text names what is taken.
+TEST(CommandLineTest, SkinAndSceneChoicesAreTheContentTables) {
+  const std::string last = std::to_string(Skins::kSkinCount - 1), past = std::to_string(Skins::kSkinCount);
+  EXPECT_TRUE(Parse({"--skin", last.c_str()}).ok());
+  EXPECT_EQ(Parse({"--skin", last.c_str()}).options.skin, Skins::kSkinCount - 1);
+  EXPECT_FALSE(Parse({"--skin", past.c_str()}).ok());
+  const std::string usage = UsageText();
+  for (const GameScene& scene : GameScenes()) {
+    EXPECT_EQ(IsGameScene(scene.name), scene.firstTarget) << scene.name;
+    if (scene.firstTarget) {
+      EXPECT_NE(usage.find(scene.name), std::string::npos) << scene.name;
+    }
+  }
+  EXPECT_FALSE(IsGameScene(FirstSceneName())) << "the first scene hands over; it is no target";
 }
 
 }  // namespace

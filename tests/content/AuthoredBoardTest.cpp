@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "content/Skins.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics3d/SphereCollider.h"
 #include "platform/render/SphereModel.h"
@@ -27,8 +28,8 @@ TEST(AuthoredBoardTest, ScoreAndRadiusOfEveryLevelInEveryTemplate) {
   board.Load(/*mode3D=*/true);
   GameManager& gm = board.gm();
   ASSERT_EQ(gm.item_body_2D.size(), std::size(kLevels));
-  ASSERT_EQ(gm.items_3D.size(), 2u);
-  ASSERT_EQ(gm.items_2D.size(), 2u);
+  ASSERT_EQ(gm.items_3D.size(), static_cast<size_t>(Skins::kSkinCount));
+  ASSERT_EQ(gm.items_2D.size(), static_cast<size_t>(Skins::kSkinCount));
   for (int level = 0; level < static_cast<int>(std::size(kLevels)); ++level) {
     const LevelRow& row = kLevels[level];
     SCOPED_TRACE("level " + std::to_string(level));
@@ -49,6 +50,25 @@ TEST(AuthoredBoardTest, ScoreAndRadiusOfEveryLevelInEveryTemplate) {
       ASSERT_EQ(models.size(), 1u);
       EXPECT_NEAR(models[0]->radius, row.radius, 1e-5f) << "the model shows the body's size";
     }
+  }
+}
+
+// Whichever skin is in use, every skin set gets one template per level, in both modes, and
+// the one in use is the one the board spawns from.
+TEST(AuthoredBoardTest, EverySkinInUseLeavesEverySetWhole) {
+  for (int inUse = 0; inUse < Skins::kSkinCount; ++inUse) {
+    SCOPED_TRACE("skin in use " + std::to_string(inUse));
+    BoardFixture board;
+    board.Load(/*mode3D=*/true, inUse);
+    GameManager& gm = board.gm();
+    EXPECT_EQ(gm.NowItemsList_index, inUse);
+    ASSERT_EQ(gm.items_3D.size(), static_cast<size_t>(Skins::kSkinCount));
+    ASSERT_EQ(gm.items_2D.size(), static_cast<size_t>(Skins::kSkinCount));
+    for (int set = 0; set < Skins::kSkinCount; ++set) {
+      EXPECT_EQ(gm.items_3D[static_cast<size_t>(set)].Item.size(), std::size(kLevels)) << "3D set " << set;
+      EXPECT_EQ(gm.items_2D[static_cast<size_t>(set)].Item.size(), std::size(kLevels)) << "2D set " << set;
+    }
+    EXPECT_EQ(gm.item_body_2D.size(), std::size(kLevels)) << "one 2D body per level, not per set";
   }
 }
 

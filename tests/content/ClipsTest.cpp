@@ -15,6 +15,7 @@
 #include "platform/audio/MixLimiter.h"
 #include "platform/core/Engine.h"
 #include "services/AudioManager.h"
+#include "services/ClipNames.h"
 
 namespace orb {
 namespace {
@@ -95,6 +96,17 @@ double LoudestWindowRms(const std::vector<float>& s, double seconds) {
 // A phone's speaker gives little below about 300 Hz; each clip must still be heard there. The
 // effects share one level (peak about -6 dBFS, loudness -25 to -18 dBFS RMS); the music sits
 // lower (peak about -12 dBFS), so that the effects stand out above it.
+// Content makes exactly the clips the game plays by name: a name with no clip, or a clip under
+// a name nothing plays, would be silent without a word.
+TEST(ClipsTest, TheClipsAreTheNamesTheGamePlays) {
+  const std::vector<NamedClip>& clips = Clips::GameClips();
+  ASSERT_EQ(clips.size(), clip_names::kAll.size());
+  for (size_t i = 0; i < clips.size(); ++i) {
+    EXPECT_EQ(clips[i].name, clip_names::kAll[i]);
+    EXPECT_EQ(clips[i].clip->name(), clip_names::kAll[i]);
+  }
+}
+
 TEST(ClipsTest, EveryClipHasHalfItsEnergyAboveThreeHundredHertzAtTheGamesLevels) {
   for (const NamedClip& c : Clips::MakeGameClips()) {
     const std::vector<float> s = Samples(*c.clip);

@@ -16,6 +16,7 @@
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
 #include "support/DataFolderTest.h"
+#include "support/GameDriver.h"
 
 namespace orb {
 namespace {
@@ -42,11 +43,7 @@ class InitSceneTest : public test::DataFolderTest {
     DataFolderTest::TearDown();
   }
 
-  void Frame() {
-    engine->System<ads::LocalAdNetwork>().Tick();
-    engine->System<ads::LocalAdNetwork>().DrainOnMainThread();
-    engine->Frame(kFrame);
-  }
+  void Frame() { test::StepApp(*engine); }
   // The pooled source that holds the music, or none.
   static AudioSource* MusicSource() {
     for (AudioSource* s : AudioManager::instance->pool())

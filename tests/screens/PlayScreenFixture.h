@@ -27,6 +27,7 @@
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
 #include "support/DataFolderTest.h"
+#include "support/GameDriver.h"
 
 namespace orb::screens_test {
 
@@ -77,29 +78,10 @@ class PlayScreenFixture : public test::DataFolderTest {
     AudioManager::TakePlayedClipNames();
   }
 
-  /// One main-loop iteration.
-  void Step(int frames = 1) {
-    auto& network = engine->System<ads::LocalAdNetwork>();
-    auto& overlay = engine->System<ads::AdOverlay>();
-    for (int i = 0; i < frames; ++i) {
-      network.Tick();
-      network.DrainOnMainThread();
-      engine->SetSuspended(overlay.IsShowing());
-      engine->Frame(kFrame);
-    }
-  }
-
-  /// Presses and releases the pointer on the centre of the named, shown UI object (one frame
-  /// each), as a player's tap.
-  void Press(const std::string& name) {
-    std::optional<Vec2> at = engine->System<UiSystem>().CenterOf(name);
-    ASSERT_TRUE(at) << name << " is not shown";
-    auto& input = engine->System<InputSystem>();
-    input.Queue({PointerEvent::Phase::Down, *at});
-    Step();
-    input.Queue({PointerEvent::Phase::Up, *at});
-    Step();
-  }
+  /// `frames` main-loop frames.
+  void Step(int frames = 1) { test::StepApp(*engine, frames); }
+  /// A player's tap on the named, shown UI object.
+  void Press(const std::string& name) { ASSERT_TRUE(test::TapNamed(*engine, name)); }
 
   /// Runs frames until the scene's curtain has opened, which enables the settings button;
   /// returns the frames it took.

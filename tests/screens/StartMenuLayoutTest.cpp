@@ -25,6 +25,7 @@
 #include "screens/ScreenFader.h"
 #include "screens/StartManager.h"
 #include "support/DataFolderTest.h"
+#include "support/GameDriver.h"
 #include "support/ScreenSize.h"
 
 namespace orb {
@@ -59,14 +60,7 @@ class StartMenuLayoutTest : public test::DataFolderTest, public ::testing::WithP
     DataFolderTest::TearDown();
   }
 
-  void Step(int frames) {
-    auto& network = engine->System<ads::LocalAdNetwork>();
-    for (int i = 0; i < frames; ++i) {
-      network.Tick();
-      network.DrainOnMainThread();
-      engine->Frame(kFrame);
-    }
-  }
+  void Step(int frames) { test::StepApp(*engine, frames); }
   Rect RectOf(const std::string& name) {
     for (GameObject* o : engine->System<UiSystem>().Elements())
       if (o->name() == name && o->activeInHierarchy())

@@ -29,6 +29,7 @@
 #include "services/AudioManager.h"
 #include "services/ServiceConfig.h"
 #include "support/DataFolderTest.h"
+#include "support/GameDriver.h"
 
 namespace orb {
 namespace {
@@ -84,26 +85,8 @@ class StartMenuTest : public test::DataFolderTest {
     AudioManager::TakePlayedClipNames();
   }
 
-  // One main-loop iteration.
-  void Step(int frames = 1) {
-    auto& network = engine->System<ads::LocalAdNetwork>();
-    for (int i = 0; i < frames; ++i) {
-      network.Tick();
-      network.DrainOnMainThread();
-      engine->Frame(kFrame);
-    }
-  }
-
-  // A tap on the centre of the named, shown UI object (down one frame, up the next).
-  void Press(const std::string& name) {
-    std::optional<Vec2> at = engine->System<UiSystem>().CenterOf(name);
-    ASSERT_TRUE(at) << name << " is not shown";
-    auto& input = engine->System<InputSystem>();
-    input.Queue({PointerEvent::Phase::Down, *at});
-    Step();
-    input.Queue({PointerEvent::Phase::Up, *at});
-    Step();
-  }
+  void Step(int frames = 1) { test::StepApp(*engine, frames); }
+  void Press(const std::string& name) { ASSERT_TRUE(test::TapNamed(*engine, name)); }
 
   // Runs frames until the scene is `name` and its curtain has opened (at most 5 s and 3 s).
   void RunUntilScene(const std::string& name) {
@@ -142,6 +125,21 @@ class StartMenuTest : public test::DataFolderTest {
 
   std::optional<Engine> engine;
 };
+
+// A script's words drive the menu as the test's own helpers do: the same taps, the same
+// frames, the same failure at a name no widget has.
+TEST_F(StartMenuTest, AScriptDrivesTheMenuAsATestDoes) {
+  Launch();
+  test::ScriptDriver script(*engine);
+  ASSERT_TRUE(script.Run("wait 0.5\npress button_Start\nwait 3"));
+  EXPECT_EQ(engine->activeSceneName(), "MainGame");
+  EXPECT_EQ(Pref("_PlayTimes"), 1);
+  EXPECT_TRUE(Clicked());
+  const ::testing::AssertionResult typo = script.Run("frames 2\npress button_Strat");
+  EXPECT_FALSE(typo);
+  EXPECT_NE(std::string(typo.message()).find("2: press: no UI object is named 'button_Strat'"), std::string::npos)
+      << typo.message();
+}
 
 // ---------------------------------------------------------------- rate prompts
 

@@ -13,6 +13,7 @@
 #include "services/AdmobAdsManager.h"
 #include "services/BannerAdsManager.h"
 #include "services/ServiceConfig.h"
+#include "support/GameDriver.h"
 
 namespace orb::test {
 namespace {
@@ -72,15 +73,8 @@ class AdsManagerTest : public ServicesFixture {
     return m;
   }
 
-  /// `n` iterations of the app's main loop.
-  void Step(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      network.Tick();
-      network.DrainOnMainThread();
-      engine.SetSuspended(overlay.IsShowing());
-      engine.Frame(1.f / 60);
-    }
-  }
+  /// `n` frames of the app's main loop.
+  void Step(int n = 1) { test::StepApp(engine, n); }
 
   static int Pref(const char* key) { return PlayerPrefs::GetInt(key); }
 

@@ -43,6 +43,8 @@ class AdOverlay : public EngineSystem, public RenderLayer, public PointerSink {
   bool CloseNow();
 
   /// Draws the ad over the whole target; nothing when none shows.
+  /// A showing ad counts down and is drawn every frame; none draws nothing.
+  std::uint64_t PreparePicture(const RenderContext&) override { return showing_ ? 0 : 1; }
   void Draw(RenderContext& ctx) override;
   /// Consumes every event while an ad shows; a press released on the close button closes it.
   bool OnPointer(const PointerEvent& event) override;

@@ -3,6 +3,7 @@
 #include "platform/ads/AdDrawing.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/LocalAdNetwork.h"
+#include "platform/render/Geometry.h"
 
 #include <SDL.h>
 
@@ -17,6 +18,20 @@ constexpr Rgba kBadge{255, 193, 7}, kInk{40, 44, 52};
 BannerLayer::BannerLayer(Engine& engine) : engine_(engine) {}
 
 BannerLayer::~BannerLayer() = default;
+
+std::uint64_t BannerLayer::PreparePicture(const RenderContext& ctx) {
+  auto* network = engine_.FindSystem<LocalAdNetwork>();
+  PictureHash key;
+  key.Add(static_cast<std::uint64_t>(ctx.width) << 32 | static_cast<std::uint32_t>(ctx.height));
+  if (network)
+    for (const BannerView* banner : network->VisibleBanners()) {
+      key.AddPointer(banner);
+      AdSize size = banner->size();
+      key.Add(static_cast<std::uint64_t>(size.width) << 32 | static_cast<std::uint32_t>(size.height));
+      key.Add(static_cast<std::uint64_t>(banner->position()));
+    }
+  return key.Get();
+}
 
 void BannerLayer::Draw(RenderContext& ctx) {
   auto* network = engine_.FindSystem<LocalAdNetwork>();

@@ -18,6 +18,8 @@ class BannerLayer : public EngineSystem, public RenderLayer {
   int Order() const override { return order::system::kBanner; }
   int LayerOrder() const override { return order::layer::kBanner; }
 
+  /// The same banners at the same places draw the same picture.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws each visible banner as a 320 by 50 dp strip reading "Test Ad".
   void Draw(RenderContext& ctx) override;
 

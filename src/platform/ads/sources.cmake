@@ -2,6 +2,7 @@ target_sources(orb_platform PRIVATE
   platform/ads/AdDrawing.cpp
   platform/ads/AdLayout.cpp
   platform/ads/AdObject.cpp
+  platform/ads/AppFrame.cpp
   platform/ads/AdOverlay.cpp
   platform/ads/BannerLayer.cpp
   platform/ads/BannerView.cpp

@@ -64,6 +64,7 @@ bool PumpSdlEvents(Engine& engine, Display& display) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) display.Resize(e.window.data1, e.window.data2);
+        display.RedrawNext();  // uncovered, shown, restored: the window may have lost its picture
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:

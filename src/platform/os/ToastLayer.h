@@ -17,6 +17,8 @@ class ToastLayer : public EngineSystem, public RenderLayer {
   ToastLayer& operator=(const ToastLayer&) = delete;
 
   int LayerOrder() const override { return order::layer::kToasts; }
+  /// A lasting toast fades and is drawn every frame; none draws nothing.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws nothing when no toast lasts or the font cannot be had (logged once).
   void Draw(RenderContext& ctx) override;
 

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderLayer.h"
+#include "platform/render/internal/CanvasFit.h"
 #include "platform/render/internal/GlesPath.h"
 #include "platform/render/internal/PngFile.h"
 #include "platform/render/internal/RendererRegistry.h"
@@ -115,6 +116,7 @@ void Display::ToggleFullscreen() {
 }
 
 void Display::SetFullscreen(bool full) {
+  redrawNext_ = true;
 #ifdef __EMSCRIPTEN__
   if (SDL_SetWindowFullscreen(window_, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     Log("render: cannot switch full screen: " + SdlError());
@@ -186,11 +188,22 @@ void Display::ReleaseRenderer() {
 void Display::RefreshWindowTarget() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  // In the page the output is the canvas, which must not pass what the drawing buffer holds;
+  // SDL still counts the window's size times the pixel ratio, so its viewport is put on the
+  // part of that which the buffer is (GL's origin is at the bottom).
+  int cw = w, ch = h;
+  if (render_internal::FitCanvasToDrawingBuffer(cw, ch) && cw > 0 && ch > 0 && (cw < w || ch < h)) {
+    SDL_Rect part{0, h - ch, cw, ch};
+    SDL_RenderSetViewport(renderer_, &part);
+    w = cw;
+    h = ch;
+  }
   width_ = std::max(1, w);
   height_ = std::max(1, h);
 }
 
 void Display::Resize(int w, int h) {
+  redrawNext_ = true;
   if (window_) {
     if (renderer_) RefreshWindowTarget();
   } else if (w != width_ || h != height_) {
@@ -198,25 +211,53 @@ void Display::Resize(int w, int h) {
   }
 }
 
-void Display::DrawLayers(Engine& engine) {
+bool Display::PrepareLayers(Engine& engine) {
   engine.SetScreenSize(width_, height_);
+  layers_ = engine.SystemsOf<RenderLayer>();
+  // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
+  layerOrder_.clear();
+  for (size_t i = 0; i < layers_.size(); ++i) layerOrder_.emplace_back(layers_[i]->LayerOrder(), i);
+  std::sort(layerOrder_.begin(), layerOrder_.end());
+  RenderContext ctx{renderer_, width_, height_};
+  pictures_.clear();
+  bool known = true;
+  for (auto& [order, i] : layerOrder_) {
+    std::uint64_t key = layers_[i]->PreparePicture(ctx);
+    known = known && key != 0;
+    pictures_.emplace_back(layers_[i], key);
+  }
+  return known;
+}
+
+void Display::DrawPrepared() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  std::vector<RenderLayer*> layers = engine.SystemsOf<RenderLayer>();
-  // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
-  layerOrder_.clear();
-  for (size_t i = 0; i < layers.size(); ++i) layerOrder_.emplace_back(layers[i]->LayerOrder(), i);
-  std::sort(layerOrder_.begin(), layerOrder_.end());
   RenderContext ctx{renderer_, width_, height_};
-  for (auto& [order, i] : layerOrder_) layers[i]->Draw(ctx);
+  for (auto& [order, i] : layerOrder_) layers_[i]->Draw(ctx);
+}
+
+void Display::DrawLayers(Engine& engine) {
+  PrepareLayers(engine);
+  DrawPrepared();
 }
 
 void Display::DrawFrame(Engine& engine) {
   if (!renderer_) return;
+  bool sameEngine = lastEngine_ == &engine;
   lastEngine_ = &engine;
-  DrawLayers(engine);
+  bool known = PrepareLayers(engine);
+  // A window keeps showing its last frame: drawing the same picture again only costs (a
+  // phone's battery above all, on a pause menu or an end screen).
+  if (window_ && known && sameEngine && !redrawNext_ && pictures_ == drawnPictures_) {
+    ++framesLeftAsTheyWere_;
+    return;
+  }
+  DrawPrepared();
   SDL_RenderPresent(renderer_);
+  drawnPictures_.swap(pictures_);
+  if (!known) drawnPictures_.clear();
+  redrawNext_ = false;
 }
 
 void Display::WaitForFrame() {

@@ -51,10 +51,16 @@ class Display {
   /// Offscreen: a new surface of w x h. Window: after a resize event, re-reads the output size
   /// (the arguments are the window's new size in window units and are not needed).
   void Resize(int w, int h);
-  /// Tells the engine the frame size, clears, calls Draw of every engine system that is a
-  /// RenderLayer in ascending LayerOrder, then presents. Layers must leave the render target as
-  /// they found it and must draw the same picture when called twice for one frame.
+  /// Tells the engine the frame size, has every engine system that is a RenderLayer prepare its
+  /// picture, then clears, calls their Draw in ascending LayerOrder and presents; a window whose
+  /// layers all say their picture is the one last drawn is left as it is. Layers must leave the
+  /// render target as they found it and must draw the same picture when called twice for one
+  /// frame.
   void DrawFrame(Engine& engine);
+  /// The next DrawFrame draws even an unchanged picture (the window was uncovered or shown).
+  void RedrawNext() { redrawNext_ = true; }
+  /// Frames that DrawFrame left as they were, since the display opened.
+  long long framesLeftAsTheyWere() const { return framesLeftAsTheyWere_; }
   /// Blocks until the GPU has finished the presented frame (a one-pixel read), for timing.
   void WaitForFrame();
 
@@ -82,6 +88,9 @@ class Display {
   bool MakeOffscreen(int w, int h);
   void ReleaseRenderer();
   void RefreshWindowTarget();
+  /// Gets every layer's picture ready; false when a layer cannot tell whether it changed.
+  bool PrepareLayers(Engine& engine);
+  void DrawPrepared();
   void SetFullscreen(bool full);
   void DrawLayers(Engine& engine);
   /// Window only: draws the last frame again into the capture texture, left as the target.
@@ -99,6 +108,11 @@ class Display {
   Engine* lastEngine_ = nullptr;
   std::string driver_;
   std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
+  std::vector<class RenderLayer*> layers_;
+  // Each layer's picture number this frame, and at the frame last drawn into the window.
+  std::vector<std::pair<const class RenderLayer*, std::uint64_t>> pictures_, drawnPictures_;
+  bool redrawNext_ = true;
+  long long framesLeftAsTheyWere_ = 0;
   int width_ = 0, height_ = 0;
   bool fullscreen_ = false;
   int windowedX_ = 0, windowedY_ = 0, windowedW_ = 0, windowedH_ = 0;  // the place to go back to

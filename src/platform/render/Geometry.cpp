@@ -21,6 +21,19 @@ int GeometryBuffer::Begin(const Texture* texture) {
   return batches_.back().vertexCount;
 }
 
+void PictureHash::AddBytes(const void* data, size_t n) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  size_t whole = n / 8 * 8;
+  for (size_t i = 0; i < whole; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + i, 8);
+    Add(word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, bytes + whole, n - whole);
+  Add(tail ^ n);
+}
+
 ViewProjection ViewProjection::From(const Camera& camera) {
   ViewProjection v;
   const Transform& t = camera.transform();

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -74,6 +76,25 @@ class GeometryBuffer {
   std::vector<DrawBatch> batches_;
 };
 
+/// Folds what a picture is made of into a number that stands for it (RenderLayer::PreparePicture).
+struct PictureHash {
+  std::uint64_t value = 1469598103934665603ull;
+  void Add(std::uint64_t v) {
+    value = (value ^ v) * 1099511628211ull;
+    value ^= value >> 29;
+  }
+  void Add(float f) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    Add(std::uint64_t{bits});
+  }
+  void AddPointer(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
+  /// Eight bytes at a time, the tail zero-padded.
+  void AddBytes(const void* data, size_t n);
+  /// Never 0, which means "cannot tell".
+  std::uint64_t Get() const { return value ? value : 1; }
+};
+
 /// The main camera's orthographic mapping frozen for one frame: world points to target pixels
 /// (origin top-left) and depths, as plain arithmetic.
 struct ViewProjection {
@@ -112,6 +133,9 @@ class WorldDrawable {
   virtual Vec3 drawPosition() const = 0;
   /// Appends this frame's triangles. Called during drawing only; must not change the scene.
   virtual void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const = 0;
+  /// After BuildGeometry: a number that changes whenever the triangles just built, or the
+  /// pixels of their textures, differ from the last ones; 0 when the drawable cannot tell.
+  virtual std::uint64_t PictureKey() const { return 0; }
 };
 
 }  // namespace orb

@@ -67,6 +67,8 @@ class ParticleBurst : public Behaviour, public WorldDrawable {
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+  /// Particles move every frame; none draw nothing.
+  std::uint64_t PictureKey() const override { return particles_.empty() ? 1 : 0; }
 
  private:
   void Spawn();

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 struct SDL_Renderer;
 
@@ -18,6 +19,11 @@ class RenderLayer {
  public:
   virtual ~RenderLayer() = default;
   virtual int LayerOrder() const = 0;
+  /// Gets the coming frame ready (the next Draw submits what this built) and returns a number
+  /// that changes whenever the layer's picture would; 0 when the layer cannot tell, and it is
+  /// then drawn every frame. A frame in which every layer returns the number of the frame last
+  /// drawn would show the same picture, and a window is left showing it.
+  virtual std::uint64_t PreparePicture(const RenderContext& /*ctx*/) { return 0; }
   virtual void Draw(RenderContext& ctx) = 0;
 };
 

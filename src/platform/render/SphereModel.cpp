@@ -26,6 +26,10 @@ constexpr float kOutlineInner = 2.2f;
 constexpr float kOutlineFeather = 1.2f;
 constexpr float kOutlineAlpha = 0.55f;
 constexpr int kOutlineMinSegments = 12, kOutlineMaxSegments = 36;
+// How far the rim of an orb may turn, in pixels, before its kept triangles are made again: a
+// pile that creeps (every orb of it turning a hundredth of a pixel a frame) is then rebuilt a
+// few orbs a frame instead of all of them.
+constexpr float kTurnTolerancePixels = 0.25f;
 
 // Per-sphere working space: each mesh vertex's slot in the output (-1: unused) and each
 // triangle's facing. Drawing runs on the main thread only.
@@ -86,7 +90,69 @@ void SphereModel::OnDestroy() {
   entry_.Leave(this);
 }
 
+bool SphereModel::StillShows(const Built& b, const ViewProjection& view, Quat q, Vec3 s) const {
+  auto same = [](Vec3 a, Vec3 c) { return a.x == c.x && a.y == c.y && a.z == c.z; };
+  if (!b.valid || !same(b.scale, s) || b.highlight != highlight || b.outline != outline || !same(b.right, view.right) ||
+      !same(b.up, view.up) || !same(b.forward, view.forward) || b.pixelsPerUnitX != view.pixelsPerUnitX ||
+      b.pixelsPerUnitY != view.pixelsPerUnitY)
+    return false;
+  if (b.color.r != color.r || b.color.g != color.g || b.color.b != color.b || b.color.a != color.a) return false;
+  if (b.texture != (texture ? texture->id() : 0)) return false;  // its pixels do not change the triangles
+  // The turn since then: twice the length of the vector part of the relative rotation is its
+  // angle (exact for small turns, where acos of the dot product loses it in float).
+  Quat d = q * b.rotation.Inverse();
+  float half = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  return 2.f * half * b.pixelRadius <= kTurnTolerancePixels;
+}
+
 void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const {
+  const Transform& t = transform();
+  Quat q = t.rotation();
+  Vec3 s = t.lossyScale() * radius;
+  Vec2 c = view.ToPixels(t.position());
+  if (!StillShows(built_, view, q, s)) {
+    built_.geometry.Clear();
+    Build(view, built_.geometry);
+    ++builds_;
+    built_.valid = true;
+    built_.centre = c;
+    built_.rotation = q;
+    built_.scale = s;
+    built_.color = color;
+    built_.pixelRadius = std::max(std::fabs(s.x) * view.pixelsPerUnitX, std::fabs(s.y) * view.pixelsPerUnitY);
+    built_.texture = texture ? texture->id() : 0;
+    built_.highlight = highlight;
+    built_.outline = outline;
+    built_.right = view.right;
+    built_.up = view.up;
+    built_.forward = view.forward;
+    built_.pixelsPerUnitX = view.pixelsPerUnitX;
+    built_.pixelsPerUnitY = view.pixelsPerUnitY;
+  }
+  float dx = c.x - built_.centre.x, dy = c.y - built_.centre.y;
+  PictureHash key;
+  key.Add(builds_);
+  key.Add(dx);
+  key.Add(dy);
+  key.Add(texture ? texture->version() : 0);
+  key_ = key.Get();
+  const GeometryBuffer& kept = built_.geometry;
+  for (const DrawBatch& b : kept.batches()) {
+    int base = out.Begin(b.texture);
+    DrawVertex* dst = out.AddVertices(b.vertexCount);
+    const DrawVertex* src = kept.vertices().data() + b.firstVertex;
+    for (int i = 0; i < b.vertexCount; ++i) {
+      dst[i] = src[i];
+      dst[i].x += dx;
+      dst[i].y += dy;
+    }
+    int* idx = out.AddIndices(b.indexCount);
+    const int* from = kept.indices().data() + b.firstIndex;
+    for (int i = 0; i < b.indexCount; ++i) idx[i] = from[i] + base;
+  }
+}
+
+void SphereModel::Build(const ViewProjection& view, GeometryBuffer& out) const {
   const Transform& t = transform();
   Quat q = t.rotation();
   Vec3 s = t.lossyScale() * radius;

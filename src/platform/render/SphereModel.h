@@ -35,11 +35,35 @@ class SphereModel : public Component, public WorldDrawable {
   /// WorldDrawable: this component, ordered by its object's position.
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
-  /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad.
+  /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad. The
+  /// triangles of the last call are kept: an orb that only moved has them shifted, and one at
+  /// rest or turning too slowly to show (its rim moved under a quarter of a pixel since they
+  /// were made) costs a copy.
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+  std::uint64_t PictureKey() const override { return key_; }
 
  private:
+  // What the kept triangles were made for.
+  struct Built {
+    GeometryBuffer geometry;
+    bool valid = false;
+    Vec2 centre{};
+    Quat rotation{};
+    Vec3 scale{};
+    Color color{};
+    float pixelRadius = 0;
+    std::uint64_t texture = 0;
+    bool highlight = false, outline = false;
+    Vec3 right{}, up{}, forward{};
+    float pixelsPerUnitX = 0, pixelsPerUnitY = 0;
+  };
+  bool StillShows(const Built& b, const ViewProjection& view, Quat q, Vec3 s) const;
+  void Build(const ViewProjection& view, GeometryBuffer& out) const;
+
   SystemEntry<WorldRenderer, WorldDrawable> entry_;
+  mutable Built built_;
+  mutable std::uint64_t builds_ = 0;
+  mutable std::uint64_t key_ = 0;
 };
 
 }  // namespace orb

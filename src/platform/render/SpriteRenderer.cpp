@@ -28,8 +28,14 @@ void SpriteRenderer::BuildGeometry(const ViewProjection& view, GeometryBuffer& o
   Vec3 ay = q * Vec3{0, size.y * s.y * 0.5f, 0};
   Rgba8 tint = Rgba8::From(color);
   int base = out.Begin(sprite.get());
+  PictureHash key;
+  key.Add(sprite ? sprite->id() : 0);
+  key.Add(sprite ? sprite->version() : 0);
+  key.Add(std::uint64_t{tint.r} << 24 | std::uint64_t{tint.g} << 16 | std::uint64_t{tint.b} << 8 | tint.a);
   auto corner = [&](Vec3 p, float u, float v) {
     Vec2 px = view.ToPixels(p);
+    key.Add(px.x);
+    key.Add(px.y);
     out.AddVertex({px.x, px.y, tint, u, v});
   };
   corner(c - ax + ay, 0, 0);  // top-left of the image
@@ -38,6 +44,7 @@ void SpriteRenderer::BuildGeometry(const ViewProjection& view, GeometryBuffer& o
   corner(c - ax - ay, 0, 1);
   out.AddTriangle(base, base + 1, base + 2);
   out.AddTriangle(base, base + 2, base + 3);
+  key_ = key.Get();
 }
 
 }  // namespace orb

@@ -30,9 +30,11 @@ class SpriteRenderer : public Component, public WorldDrawable {
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
+  std::uint64_t PictureKey() const override { return key_; }
 
  private:
   SystemEntry<WorldRenderer, WorldDrawable> entry_;
+  mutable std::uint64_t key_ = 0;
 };
 
 }  // namespace orb

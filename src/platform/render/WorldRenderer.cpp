@@ -57,8 +57,34 @@ const GeometryBuffer& WorldRenderer::BuildGeometry(const Camera& camera) {
     return a.seq < b.seq;
   });
   geometry_.Clear();
-  for (const SortKey& k : sorted_) k.drawable->BuildGeometry(view, geometry_);
+  PictureHash key;
+  key.Add(view.centre.x);
+  key.Add(view.centre.y);
+  key.Add(static_cast<std::uint64_t>(view.width) << 32 | static_cast<std::uint32_t>(view.height));
+  bool known = true;
+  for (const SortKey& k : sorted_) {
+    k.drawable->BuildGeometry(view, geometry_);
+    std::uint64_t own = k.drawable->PictureKey();
+    known = known && own != 0;
+    key.AddPointer(k.drawable);
+    key.Add(own);
+  }
+  key_ = known ? key.Get() : 0;
+  prepared_ = nullptr;
   return geometry_;
+}
+
+std::uint64_t WorldRenderer::PreparePicture(const RenderContext& ctx) {
+  Camera* camera = MainCamera();
+  if (!camera || !ctx.renderer) return 1;  // nothing drawn
+  BuildGeometry(*camera);
+  prepared_ = camera;
+  if (key_ == 0) return 0;
+  PictureHash key;
+  key.Add(key_);
+  Rgba8 bg = Rgba8::From(camera->backgroundColor);
+  key.Add(std::uint64_t{bg.r} << 16 | std::uint64_t{bg.g} << 8 | bg.b);
+  return key.Get();
 }
 
 void WorldRenderer::Draw(RenderContext& ctx) {
@@ -67,7 +93,9 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   Rgba8 bg = Rgba8::From(camera->backgroundColor);
   SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(ctx.renderer);
-  std::string error = render_internal::DrawGeometry(ctx, BuildGeometry(*camera), render_internal::AtlasLayer::World);
+  if (prepared_ != camera) BuildGeometry(*camera);
+  prepared_ = nullptr;
+  std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("render: the renderer refused world geometry: " + error);

@@ -19,6 +19,8 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   explicit WorldRenderer(Engine& /*engine*/) {}
 
   int LayerOrder() const override { return order::layer::kWorld; }
+  /// Builds the triangles for the main camera; the number follows every drawable's own.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Clears to the main camera's background and draws; draws nothing without a main camera.
   void Draw(RenderContext& ctx) override;
 
@@ -50,6 +52,8 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   std::vector<Camera*> cameras_;
   std::vector<SortKey> sorted_;
   GeometryBuffer geometry_;
+  std::uint64_t key_ = 0;  // of the last BuildGeometry
+  const Camera* prepared_ = nullptr;  // geometry_ is built for this camera and not drawn yet
   bool reportedFailure_ = false;  // one log line, not one per frame
 };
 

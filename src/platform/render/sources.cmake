@@ -17,7 +17,8 @@ target_sources(orb_platform PRIVATE
   platform/render/internal/SphereMesh.cpp
 )
 if(EMSCRIPTEN)
-  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp platform/render/internal/CanvasFitWeb.cpp)
 else()
-  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp)
+  target_sources(orb_platform PRIVATE platform/render/internal/PngFileDesktop.cpp
+                 platform/render/internal/CanvasFitDesktop.cpp)
 endif()

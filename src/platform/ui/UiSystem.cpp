@@ -93,12 +93,29 @@ const GeometryBuffer& UiSystem::BuildGeometry() {
     UiPainter painter(geometry_, text_.get(), canvas->scaleFactor());
     DrawTree(canvas->gameObject(), screen, canvas->scaleFactor(), painter, true);
   }
+  prepared_ = false;
   return geometry_;
+}
+
+std::uint64_t UiSystem::PreparePicture(const RenderContext& ctx) {
+  if (!ctx.renderer) return 1;
+  const GeometryBuffer& g = BuildGeometry();
+  prepared_ = true;
+  PictureHash key;
+  key.AddBytes(g.vertices().data(), g.vertices().size() * sizeof(DrawVertex));
+  key.AddBytes(g.indices().data(), g.indices().size() * sizeof(int));
+  for (const DrawBatch& b : g.batches()) {
+    key.Add(b.texture ? b.texture->id() : 0);
+    key.Add(b.texture ? b.texture->version() : 0);
+    key.Add(static_cast<std::uint64_t>(b.vertexCount) << 32 | static_cast<std::uint32_t>(b.indexCount));
+  }
+  return key.Get();
 }
 
 void UiSystem::Draw(RenderContext& ctx) {
   if (!ctx.renderer) return;
-  const GeometryBuffer& g = BuildGeometry();
+  const GeometryBuffer& g = prepared_ ? geometry_ : BuildGeometry();
+  prepared_ = false;
   SDL_BlendMode previous = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(ctx.renderer, &previous);
   // Untextured triangles blend by the draw blend mode.

@@ -43,7 +43,11 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   ~UiSystem() override;
 
   int LayerOrder() const override { return order::layer::kOverlay; }
-  /// Builds the overlay's triangles and submits them; leaves the draw blend mode as it found it.
+  /// Builds the overlay's triangles; the number is made from them (vertices, indices and the
+  /// textures with their pixel versions), so any change of any widget changes it.
+  std::uint64_t PreparePicture(const RenderContext& ctx) override;
+  /// Submits the triangles (built now unless PreparePicture built them); leaves the draw blend
+  /// mode as it found it.
   void Draw(RenderContext& ctx) override;
   int SinkOrder() const override { return order::sink::kOverlay; }
   /// Routes one raw event (see the class comment); true when the overlay consumed it.
@@ -96,6 +100,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   std::vector<Entry> canvases_;
   std::uint64_t nextSeq_ = 0;
   GeometryBuffer geometry_;
+  bool prepared_ = false;  // geometry_ is this frame's and not drawn yet
   std::unique_ptr<ui_internal::TextCache> text_;
   bool reportedFailure_ = false;
 

@@ -6,12 +6,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Canvas.h"
+#include "platform/render/ParticleBurst.h"
 #include "platform/render/Display.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
@@ -271,6 +276,71 @@ TEST(DisplayWindowTest, WindowFrameCanBeReadBackAfterPresenting) {
   ASSERT_TRUE(window->ReadPixels(0, 0, 1, 1, corner));
   EXPECT_EQ((std::vector<std::uint8_t>{255, 255, 0, 255}), centre);
   EXPECT_EQ((std::vector<std::uint8_t>{0, 0, 255, 255}), corner);
+}
+
+// A window is left showing its last frame while no layer's picture changes; any change, a
+// moving effect or a window event draws again.
+TEST(DisplayWindowTest, AFrameOfTheSamePictureIsNotDrawnAgain) {
+  std::string error;
+  auto window = Display::OpenWindow(160, 120, false, &error);
+  if (!window) GTEST_SKIP() << "no video driver here: " << error;
+  Engine engine;
+  GameObject& cam = engine.CreateObject("camera");
+  cam.SetTag("MainCamera");
+  cam.transform().SetPosition({0, 0, -10});
+  auto& camera = cam.AddComponent<Camera>();
+  GameObject& o = engine.CreateObject("orb");
+  auto& orb = o.AddComponent<SphereModel>();
+  GameObject& s = engine.CreateObject("sprite");
+  auto& sprite = s.AddComponent<SpriteRenderer>();
+  sprite.size = {1, 1};
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<RectTransform>().StretchToParent();
+  GameObject& l = engine.CreateObject("label", &canvas.transform());
+  l.AddComponent<RectTransform>().StretchToParent();
+  auto& label = l.AddComponent<Text>();
+  label.text = "12";
+  GameObject& b = engine.CreateObject("burst");
+  auto& burst = b.AddComponent<ParticleBurst>();
+  engine.Frame(1.f / 60);
+  burst.Stop();
+
+  long long left = 0;
+  auto drawn = [&](const char* what) {
+    window->DrawFrame(engine);
+    bool wasDrawn = window->framesLeftAsTheyWere() == left;
+    left = window->framesLeftAsTheyWere();
+    return ::testing::AssertionResult(wasDrawn) << what;
+  };
+  EXPECT_TRUE(drawn("the first frame"));
+  EXPECT_FALSE(drawn("nothing changed"));
+  EXPECT_FALSE(drawn("nothing changed, again"));
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"the label's text", [&] { label.text = "13"; }},
+      {"the label's colour", [&] { label.color = Color{1, 0, 0, 1}; }},
+      {"the orb moved", [&] { o.transform().SetPosition({0.5f, 0, 0}); }},
+      {"the orb turned", [&] { o.transform().SetRotation(Quat::Euler(0, 90, 0)); }},
+      {"the orb's colour", [&] { orb.color = Color{0, 1, 0, 1}; }},
+      {"the sprite's colour", [&] { sprite.color = Color{0, 0, 1, 1}; }},
+      {"the sprite hidden", [&] { s.SetActive(false); }},
+      {"the background", [&] { camera.backgroundColor = Color{0.3f, 0, 0, 1}; }},
+      {"the window asked to redraw", [&] { window->RedrawNext(); }},
+      {"the window resized", [&] { window->Resize(200, 150); }},
+  };
+  for (Change& c : changes) {
+    c.apply();
+    EXPECT_TRUE(drawn(c.what));
+    EXPECT_FALSE(drawn(c.what)) << "then left as it was";
+  }
+  burst.Play();
+  engine.Frame(1.f / 60);
+  EXPECT_TRUE(drawn("particles fly"));
+  engine.Frame(1.f / 60);
+  EXPECT_TRUE(drawn("particles fly on"));
 }
 
 TEST(DisplayWindowTest, NoVideoDriverGivesNoWindowAndAOneLineReason) {

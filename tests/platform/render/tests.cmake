@@ -3,5 +3,6 @@ target_sources(orb_platform_tests PRIVATE
   platform/render/ClipQuadsTest.cpp
   platform/render/DrawTest.cpp
   platform/render/GlesPathTest.cpp
+  platform/render/SphereModelTest.cpp
   platform/render/ParticleBurstTest.cpp
 )

@@ -1,0 +1,68 @@
+// The page on screens larger than WebGL's drawing buffer: a 4K window at pixel ratio 3 asks for
+// a canvas of 11520x6480, which the browser clamps; the frame must still be drawn whole.
+//   node --test screen.test.js        (PAGE_DIR=build-web by default)
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('path');
+const { repo, startServer, launchBrowser, GamePage, waitingItem } = require('./lib');
+
+const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+let server;
+let browser;
+
+before(async () => {
+  server = await startServer(pageDir);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) server.stop();
+});
+
+/** The brightest pixel (largest channel) of a square of `side` CSS pixels around `at`. */
+async function brightestAround(gp, at, side) {
+  const { data } = await gp.cdp.send('Page.captureScreenshot', {
+    format: 'png', clip: { x: at.x - side / 2, y: at.y - side / 2, width: side, height: side, scale: 1 },
+  });
+  return gp.eval(`(async () => {
+    const bytes = Uint8Array.from(atob(${JSON.stringify(data)}), (c) => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(bitmap, 0, 0);
+    const px = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let most = 0;
+    for (let i = 0; i < px.length; i += 4) most = Math.max(most, px[i], px[i + 1], px[i + 2]);
+    return most;
+  })()`);
+}
+
+describe('a screen past the drawing buffer', () => {
+  test('3840x2160 at pixel ratio 3: the canvas is what the buffer holds and the whole frame shows', async () => {
+    const gp = await GamePage.open(browser, { width: 3840, height: 2160, scale: 3, touch: true });
+    try {
+      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d&seed=1`);
+      const state = await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) &&
+        s.ui.button_Setting?.interactable, { what: 'the play scene', timeout: 60000 });
+      const sizes = await gp.eval(`(() => { const c = document.getElementById('canvas'); const gl = c.getContext('webgl');
+        return { w: c.width, h: c.height, bw: gl.drawingBufferWidth, bh: gl.drawingBufferHeight, cssW: c.clientWidth, cssH: c.clientHeight }; })()`);
+      assert.equal(sizes.bw, sizes.w, `the drawing buffer ${sizes.bw}x${sizes.bh} holds the canvas ${sizes.w}x${sizes.h}`);
+      assert.equal(sizes.bh, sizes.h);
+      assert.ok(Math.abs(sizes.w / sizes.h - sizes.cssW / sizes.cssH) < 0.002, 'the canvas keeps the screen\'s shape');
+      assert.ok((state.log || []).some((l) => /larger than the drawing buffer/.test(l)) ||
+        gp.log.some((l) => /larger than the drawing buffer/.test(l)), 'one log line says why fewer pixels are drawn');
+      await sleep(1500);  // the curtain opens
+      // The pause button's white bars are on the screen where the game says the button is (a
+      // frame drawn for the canvas's full size showed a corner of itself, without the top bar).
+      const pause = await gp.uiCenter('button_Setting');
+      assert.ok(pause.x > 0 && pause.x < 3840 && pause.y > 0 && pause.y < 2160 * 0.2, `pause button at ${JSON.stringify(pause)}`);
+      assert.ok(await brightestAround(gp, pause, 40) > 220, 'the pause button is drawn where it is');
+    } finally {
+      await gp.close();
+    }
+  });
+});

@@ -355,6 +355,6 @@ async function setHidden(gp, hidden) {
 }
 
 module.exports = {
-  repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  repo, startServer, startRecordingServer, commandLineOption, median, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
   toTheEndScreen, startMenuReady, serveThePage, openTabBeside, setHidden,
 };

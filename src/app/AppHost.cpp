@@ -30,18 +30,6 @@ namespace orb {
 namespace {
 constexpr float kFrameSeconds = 1.f / 60.f;
 
-// One line of the run's output, flushed at once: an empty text, or why it was not written
-// (a full disk, a closed stdout).
-std::string WriteOutputLine(std::string line) {
-  line += '\n';
-  errno = 0;
-  bool ok = std::fwrite(line.data(), 1, line.size(), stdout) == line.size();
-  ok = std::fflush(stdout) == 0 && ok && !std::ferror(stdout);
-  if (ok) return {};
-  std::string reason = std::strerror(errno ? errno : EIO);
-  std::clearerr(stdout);
-  return reason;
-}
 }
 
 AppHost::AppHost(const AppOptions& options) : options_(options) {}
@@ -166,43 +154,8 @@ int AppHost::Run(ScriptRunner* runner) {
   }
 }
 
-void AppHost::QueuePointer(Pointer phase, Vec2 position) {
-  auto p = phase == Pointer::Down ? PointerEvent::Phase::Down
-           : phase == Pointer::Up ? PointerEvent::Phase::Up
-                                  : PointerEvent::Phase::Move;
-  engine_->System<InputSystem>().Queue({p, position});
-}
+Engine& AppHost::HostEngine() { return *engine_; }
 
-std::optional<Vec2> AppHost::CenterOf(const std::string& name) { return engine_->System<UiSystem>().CenterOf(name); }
-
-void AppHost::SetTilt(Vec3 reading) { engine_->System<InputSystem>().SetAcceleration(reading); }
-
-void AppHost::SetDate(LocalDate date) { engine_->SetDate(date); }
-
-bool AppHost::HasObject(const std::string& name) {
-  for (GameObject* o : engine_->System<UiSystem>().Elements())
-    if (o->name() == name) return true;
-  return false;
-}
-
-std::string AppHost::Screenshot(const std::string& path) {
-  if (!EnsureDisplay()) return "no offscreen surface to draw into";
-  display_->DrawFrame(*engine_);
-  std::string reason;
-  return display_->SaveScreenshot(path, &reason) ? std::string() : reason;
-}
-
-std::string AppHost::PrintState() {
-  std::string reason = WriteOutputLine(BuildStateJson(*engine_));
-  return reason.empty() ? reason : "cannot write to stdout: " + reason;
-}
-
-std::string AppHost::AdWatch() {
-  return engine_->System<ads::AdOverlay>().WatchToEnd() ? std::string() : "no full-screen ad is showing";
-}
-
-std::string AppHost::AdClose() {
-  return engine_->System<ads::AdOverlay>().CloseNow() ? std::string() : "no full-screen ad is showing";
-}
+Display* AppHost::ScreenshotDisplay() { return EnsureDisplay() ? display_.get() : nullptr; }
 
 }  // namespace orb

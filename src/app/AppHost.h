@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/CommandLine.h"
+#include "app/EngineHost.h"
 #include "app/ScriptRunner.h"
 #include "platform/core/Engine.h"
 
@@ -13,9 +14,9 @@ class Display;
 class Autoplay;
 class FrameChecker;
 
-/// The running app: the engine, the window or offscreen display, the main loop, and what the
-/// script runner, the bot and the check mode reach.
-class AppHost : public RunnerHost {
+/// The running app: the engine, the window or offscreen display, the main loop, the bot and
+/// the check mode; the script's commands act on the engine through EngineHost.
+class AppHost : public EngineHost {
  public:
   explicit AppHost(const AppOptions& options);
   ~AppHost() override;
@@ -33,18 +34,11 @@ class AppHost : public RunnerHost {
   int ExitStatus() const;
   void Close();
 
-  // RunnerHost
-  void QueuePointer(Pointer phase, Vec2 position) override;
-  std::optional<Vec2> CenterOf(const std::string& name) override;
-  bool HasObject(const std::string& name) override;
-  void SetTilt(Vec3 reading) override;
-  void SetDate(LocalDate date) override;
-  std::string Screenshot(const std::string& path) override;
-  std::string PrintState() override;
-  std::string AdWatch() override;
-  std::string AdClose() override;
-
   Engine& engine() { return *engine_; }
+
+ protected:
+  Engine& HostEngine() override;
+  Display* ScreenshotDisplay() override;
 
  private:
   /// One loop iteration after input: the ad network, suspension, the frame, drawing.

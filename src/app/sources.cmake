@@ -4,6 +4,7 @@ target_sources(orb_app PRIVATE
   app/Autoplay.cpp
   app/BoxFiller.cpp
   app/CommandLine.cpp
+  app/EngineHost.cpp
   app/FixedStepClock.cpp
   app/FrameChecker.cpp
   app/ScriptRunner.cpp

@@ -21,6 +21,9 @@ const Color kRing{1, 1, 1, 0.35f};
 constexpr float kGuideDepth = -0.4f;
 constexpr int kGuideOrder = 45;
 
+// The largest orb's radius (the top level at scale 1), bounding every other.
+const float kLargestRadius = ItemRadius(10);
+
 float RadiusOf(const BallItem& item) { return ItemRadius(item.item_Index) * item.transform().lossyScale().x; }
 
 Vec2 CentreOf(const BallItem& item) {
@@ -61,18 +64,22 @@ void DropGuide::Update() {
   GameManager* gm = GameManager::instance.get();
   GameObject* waiting = gm ? gm->WaitingItem() : nullptr;
   BallItem* orb = waiting ? waiting->GetComponent<BallItem>() : nullptr;
+  // In play: not behind the pause menu (the game stands still) nor after the end.
   const bool show = orb && !orb->consumed() && orb->state == BallItem::_State::WaitDrop &&
-                    gm->GameState == GameState::PLAY;
+                    gm->GameState == GameState::PLAY && gameObject().engine().timeScale() > 0;
   for (SpriteRenderer* part : {line, ring})
     if (part && part->gameObject().activeSelf() != show) part->gameObject().SetActive(show);
   if (!show) return;
 
-  orbs_.clear();
-  for (BallItem* item : gm->item_now_in_box.Items())
-    if (item != orb && !item->consumed() && item->state == BallItem::_State::StayBox)
-      orbs_.push_back({CentreOf(*item), RadiusOf(*item)});
   const Vec2 from = CentreOf(*orb);
   const float r = RadiusOf(*orb);
+  orbs_.clear();
+  gm->item_now_in_box.ForEach([&](BallItem& item) {
+    if (&item == orb || item.consumed() || item.state != BallItem::_State::StayBox) return;
+    const Vec2 at = CentreOf(item);
+    // Only orbs that could be under the fall: none is wider than the largest level.
+    if (std::fabs(at.x - from.x) < r + kLargestRadius) orbs_.push_back({at, RadiusOf(item)});
+  });
   const float touch = FirstTouchHeight(from, r, orbs_, floorY, gm->BoxLine);
 
   // The line runs from under the waiting orb to under the ring.
@@ -96,14 +103,12 @@ void DeathLineWarning::Update() {
   GameManager* gm = GameManager::instance.get();
   if (!sprite || !gm) return;
   bool near = false;
-  for (BallItem* item : gm->item_now_in_box.Items()) {
-    if (item->consumed() || item->state != BallItem::_State::StayBox) continue;
-    const float y = item->transform().position().y;
-    if (y < gm->BoxLine && y > gm->BoxLine - RadiusOf(*item)) {
-      near = true;
-      break;
-    }
-  }
+  const float line = gm->BoxLine;
+  gm->item_now_in_box.ForEach([&](BallItem& item) {
+    if (near || item.consumed() || item.state != BallItem::_State::StayBox) return;
+    const float y = item.transform().position().y;
+    if (y < line && y > line - kLargestRadius && y > line - RadiusOf(item)) near = true;
+  });
   shown_ = near;
   if (!near) {
     sprite->color = base_;

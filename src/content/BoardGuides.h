@@ -21,8 +21,9 @@ struct BoardOrb {
 float FirstTouchHeight(Vec2 from, float radius, const std::vector<BoardOrb>& orbs, float floorY, float deathLine);
 
 /// A faint guide from the orb waiting at the drop point straight down to where it would first
-/// touch an orb at rest or the floor: a thin line and a ring of the orb's size at that place. Shown only while an
-/// orb waits and the game is in play; it changes nothing in the game.
+/// touch an orb at rest or the floor: a thin line and a ring of the orb's size at that place.
+/// Shown only while an orb waits and the game is in play (not paused); it changes nothing in
+/// the game.
 class DropGuide : public Behaviour {
  public:
   /// The line and the ring, children of this object; made by Awake.

@@ -18,6 +18,13 @@ class BoardList {
   bool Remove(const BallItem* item);
   /// The live items in order of entry. The pointers are valid until the end of the frame.
   std::vector<BallItem*> Items() const;
+  /// Calls `visit(BallItem&)` for every live item in order of entry, without copying the list
+  /// (for per-frame readers); `visit` must not add or remove items.
+  template <typename Visit>
+  void ForEach(Visit&& visit) const {
+    Prune();
+    for (const auto& r : entries) visit(*r.get());
+  }
   /// Number of live items on the list.
   std::size_t Count() const;
   /// Whether the live item is on the list.

@@ -77,6 +77,12 @@ TEST_P(BoardGuidesTest, TheDropGuideShowsOnlyWhileTheOrbWaitsInPlay) {
   gm.GameState = GameManager::_gameState::PLAY;
   board.Frames(1);
   EXPECT_TRUE(Shown(guide->ring));
+  board.engine.SetTimeScale(0);  // paused
+  board.Frames(1);
+  EXPECT_FALSE(Shown(guide->ring));
+  board.engine.SetTimeScale(1);
+  board.Frames(1);
+  EXPECT_TRUE(Shown(guide->ring));
   waiting->GetComponent<BallItem>()->state = State::Droping;
   board.Frames(1);
   EXPECT_FALSE(Shown(guide->ring));

@@ -46,7 +46,9 @@ class Runner:
     def __init__(self, game, work):
         self.game = game
         self.work = work
-        self.displays = itertools.count(71)  # Xvfb server numbers, one per window case
+        # Xvfb server numbers, one per window case; ORB_FAULTS_DISPLAY moves them off servers
+        # that other runs on this machine use.
+        self.displays = itertools.count(int(os.environ.get("ORB_FAULTS_DISPLAY", "71")))
 
     def folder(self, name):
         return orbgame.fresh_folder(os.path.join(self.work, name))

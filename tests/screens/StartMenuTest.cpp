@@ -126,6 +126,21 @@ class StartMenuTest : public test::DataFolderTest {
   std::optional<Engine> engine;
 };
 
+// A script's words drive the menu as the test's own helpers do: the same taps, the same
+// frames, the same failure at a name no widget has.
+TEST_F(StartMenuTest, AScriptDrivesTheMenuAsATestDoes) {
+  Launch();
+  test::ScriptDriver script(*engine);
+  ASSERT_TRUE(script.Run("wait 0.5\npress button_Start\nwait 3"));
+  EXPECT_EQ(engine->activeSceneName(), "MainGame");
+  EXPECT_EQ(Pref("_PlayTimes"), 1);
+  EXPECT_TRUE(Clicked());
+  const ::testing::AssertionResult typo = script.Run("frames 2\npress button_Strat");
+  EXPECT_FALSE(typo);
+  EXPECT_NE(std::string(typo.message()).find("2: press: no UI object is named 'button_Strat'"), std::string::npos)
+      << typo.message();
+}
+
 // ---------------------------------------------------------------- rate prompts
 
 TEST_F(StartMenuTest, MenuRatePromptAfterEverySecondGameStarted) {

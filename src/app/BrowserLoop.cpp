@@ -14,6 +14,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/PageFeatures.h"
+#include "platform/web/PageScreen.h"
 
 namespace orb {
 namespace {
@@ -56,6 +57,7 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   int steps = loop.clock.StepsFor(timeMs / 1000.0) * loop.options.speed;
   if (steps == 0 && loop.drawnOnce) return EM_TRUE;  // nothing moved: the canvas keeps its frame
   double start = emscripten_get_now();
+  loop.host->engine().SetSafeArea(PageSafeArea());
   // The first callback draws the opening frame at once rather than wait a step.
   int passes = std::max(steps, 1);
   for (int i = 0; i < passes; ++i) {
@@ -67,6 +69,7 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   if (!loop.drawnOnce) Mark("orb-first-frame-drawn");
   loop.drawnOnce = true;
   NoteBrowserFrame(loop.host->engine().activeSceneName(), emscripten_get_now() - start);
+  ShareScreenReading(loop.host->engine());
   return EM_TRUE;
 }
 

@@ -134,7 +134,7 @@ int ItemScore(int level) { return (level + 1) * (level + 2) / 2; }
 void BuildMainGameBoard(Engine& engine, const ContentOptions& options) {
   const bool mode3D = options.mode3D;
   const int skin = std::clamp(options.skin, 0, Skins::kSkinCount - 1);
-  Skins::SetSpritePixelsPerUnit(PlayFieldRect(engine.screenWidth(), engine.screenHeight()).height /
+  Skins::SetSpritePixelsPerUnit(PlayFieldRect(engine.screenWidth(), engine.screenHeight(), engine.safeArea()).height /
                                  (2 * kPlayFieldHalfHeight));
 
   BuildPlayFieldView(engine);

@@ -95,15 +95,15 @@ constexpr float kBarMargin = 28;
 constexpr float kBarRow = 132;
 constexpr float kBarRowCentre = -kBarMargin - kBarRow / 2;
 
-// Keeps the bar's rectangle on the column's top whenever the window changes.
+// Keeps the bar's rectangle on the column's top, inside the safe area, whenever the window changes.
 class TopBarPlacement : public FitsTheWindow {
  protected:
   bool Fit(int width, int height) override {
     auto* rect = gameObject().GetComponent<RectTransform>();
     if (!rect) return false;
-    const ViewRect bar = TopBarRect(width, height);
+    const ViewRect bar = TopBarRect(width, height, gameObject().engine().safeArea());
     const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-    rect->StretchBetween({bar.x / w, bar.y / h}, {(bar.x + bar.width) / w, 1});
+    rect->StretchBetween({bar.x / w, bar.y / h}, {(bar.x + bar.width) / w, (bar.y + bar.height) / h});
     return true;
   }
 };

@@ -19,6 +19,8 @@ constexpr float kBackdropReach = 60;
 constexpr float kRimWidth = 0.06f;
 const Color kRimColour{0.72f, 0.78f, 1.f, 0.35f};
 const Color kOutsideShade{0.02f, 0.03f, 0.08f, 0.30f};
+// The backdrop gradient's bottom colour (SkinArt's PaintBackdropRows).
+const Color kBackdropBottom = Color::FromHex("#181B30");
 
 GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, Color colour, int order) {
   auto& o = engine.CreateObject(name);
@@ -50,28 +52,38 @@ float PlayMenuScale(int width, int height) {
   return std::max(Canvas::ScaleFor(width, height), readable);
 }
 
-ViewRect TopBarRect(int width, int height) {
-  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
-  const float scale = TopBarScale(width, height);
-  const ViewRect field = PlayFieldRect(width, height);
-  const float barWidth = std::min(w, std::max(field.width, kTopBarRoom.width * scale));
-  const float barHeight = kTopBarRoom.height * scale;
-  const float x = std::clamp(field.x + field.width / 2 - barWidth / 2, 0.f, w - barWidth);
-  return {x, h - barHeight, barWidth, barHeight};
+namespace {
+
+// The part of a `w` x `h` target that `safe` leaves, origin at the bottom-left.
+ViewRect SafeRect(float w, float h, const ScreenInsets& safe) {
+  return {safe.left * w, safe.bottom * h, std::max(1.f, w * (1 - safe.left - safe.right)),
+          std::max(1.f, h * (1 - safe.top - safe.bottom))};
 }
 
-ViewRect PlayFieldRect(int width, int height) {
-  const auto w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
+}  // namespace
+
+ViewRect TopBarRect(int width, int height, const ScreenInsets& safe) {
+  const ViewRect area = SafeRect(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)), safe);
+  const float scale = TopBarScale(width, height);
+  const ViewRect field = PlayFieldRect(width, height, safe);
+  const float barWidth = std::min(area.width, std::max(field.width, kTopBarRoom.width * scale));
+  const float barHeight = kTopBarRoom.height * scale;
+  const float x = std::clamp(field.x + field.width / 2 - barWidth / 2, area.x, area.x + area.width - barWidth);
+  return {x, area.y + area.height - barHeight, barWidth, barHeight};
+}
+
+ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe) {
+  const ViewRect area = SafeRect(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)), safe);
   const float barHeight = kTopBarRoom.height * TopBarScale(width, height);
-  const float fieldHeight = std::max(1.f, std::min(h - barHeight, w / kPlayFieldAspect));
+  const float fieldHeight = std::max(1.f, std::min(area.height - barHeight, area.width / kPlayFieldAspect));
   const float fieldWidth = fieldHeight * kPlayFieldAspect;
-  return {(w - fieldWidth) / 2, 0, fieldWidth, fieldHeight};
+  return {area.x + (area.width - fieldWidth) / 2, area.y, fieldWidth, fieldHeight};
 }
 
 bool PlayFieldView::Fit(int width, int height) {
   auto* camera = gameObject().GetComponent<Camera>();
   if (!camera) return false;
-  ViewRect px = PlayFieldRect(width, height);
+  ViewRect px = PlayFieldRect(width, height, gameObject().engine().safeArea());
   auto w = static_cast<float>(width), h = static_cast<float>(height);
   camera->viewport = {px.x / w, px.y / h, px.width / w, px.height / h};
   return true;
@@ -96,6 +108,9 @@ void BuildPlayFieldView(Engine& engine) {
   }
   MakeQuad(engine, "Outside_Top", {0, kPlayFieldHalfHeight + kBackdropReach / 2, 19},
            {kBackdropReach * 2, kBackdropReach}, kOutsideShade, -95);
+  // Below the field (over a phone's gesture bar) the backdrop continues its bottom colour.
+  MakeQuad(engine, "Below_Field", {0, -kPlayFieldHalfHeight - kBackdropReach / 2, 20}, {kBackdropReach * 2, kBackdropReach},
+           kBackdropBottom, -99);
 }
 
 WallTemplates MakeWalls(bool mode3D) {

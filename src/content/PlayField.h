@@ -41,17 +41,18 @@ float TopBarScale(int width, int height);
 /// about 10 px).
 float PlayMenuScale(int width, int height);
 
-/// Where the top bar lies on a `width` x `height` pixel target, in pixels with the origin at
-/// the bottom-left: along the top edge, centred on the play field's column.
-ViewRect TopBarRect(int width, int height);
+/// Where the top bar lies on a `width` x `height` pixel target whose safe area leaves `safe`
+/// free, in pixels with the origin at the bottom-left: along the safe area's top edge, centred
+/// on the play field's column.
+ViewRect TopBarRect(int width, int height, const ScreenInsets& safe = {});
 
-/// Where the play field lies on a `width` x `height` pixel target, in pixels with the origin
-/// at the bottom-left: the largest 9:16 area under the top bar, standing on the bottom edge and
-/// centred across.
-ViewRect PlayFieldRect(int width, int height);
+/// Where the play field lies on a `width` x `height` pixel target whose safe area leaves `safe`
+/// free, in pixels with the origin at the bottom-left: the largest 9:16 area of the safe area
+/// under the top bar, standing on its bottom edge and centred across it.
+ViewRect PlayFieldRect(int width, int height, const ScreenInsets& safe = {});
 
 /// Keeps the camera on its object viewing the play field (PlayFieldRect) of the engine's screen,
-/// from its creation on and whenever the screen size changes.
+/// from its creation on and whenever the screen's size or safe area changes.
 class PlayFieldView : public FitsTheWindow {
  protected:
   bool Fit(int width, int height) override;

@@ -18,10 +18,11 @@ constexpr float kWallDepth3D = 4;
 
 void FitsTheWindow::Check() {
   const Engine& engine = gameObject().engine();
-  if (engine.screenWidth() == width_ && engine.screenHeight() == height_) return;
+  if (engine.screenWidth() == width_ && engine.screenHeight() == height_ && engine.safeArea() == safe_) return;
   if (!Fit(engine.screenWidth(), engine.screenHeight())) return;
   width_ = engine.screenWidth();
   height_ = engine.screenHeight();
+  safe_ = engine.safeArea();
 }
 
 Camera& MakeMainCamera(Engine& engine, float halfHeight, Color background) {

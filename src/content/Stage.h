@@ -15,7 +15,7 @@ Camera& MakeMainCamera(Engine& engine, float halfHeight, Color background);
 GameObject& MakeBackdrop(Engine& engine, Vec2 size);
 
 /// A behaviour that lays its object out for the window: once at creation and again whenever the
-/// engine's screen size changes.
+/// engine's screen size or safe area changes.
 class FitsTheWindow : public Behaviour {
  public:
   void Awake() override { Check(); }
@@ -29,6 +29,7 @@ class FitsTheWindow : public Behaviour {
  private:
   void Check();
   int width_ = 0, height_ = 0;
+  ScreenInsets safe_;
 };
 
 /// The side of the box a wall template closes.

@@ -55,6 +55,7 @@ class PlayScreenFixture : public test::DataFolderTest {
   void Load(bool openCurtain = true, std::uint64_t seed = 11) {
     engine.emplace();
     engine->SetScreenSize(screenWidth, screenHeight);
+    engine->SetSafeArea(safeArea);
     engine->SeedRandom(seed);
     Engine::RegisterScene(kServicesScene, [](Engine& e) {
       GameObject& services = e.CreateObject("Services");
@@ -129,6 +130,7 @@ class PlayScreenFixture : public test::DataFolderTest {
 
   /// The screen and the authored options that Load() builds the play scene for.
   int screenWidth = 540, screenHeight = 960;
+  ScreenInsets safeArea;
   ContentOptions content;
 
   std::optional<Engine> engine;

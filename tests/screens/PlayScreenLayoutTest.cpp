@@ -230,6 +230,79 @@ const Screen kAllowedScreens[] = {{540, 960}, {390, 844}, {360, 640}, {1280, 720
 INSTANTIATE_TEST_SUITE_P(Screens, TopBarLayoutTest, ::testing::ValuesIn(kAllowedScreens),
                          [](const auto& info) { return Name(info.param); });
 
+// A phone whose notch, rounded corners or gesture bar cover the screen's edges: the top bar and
+// the play field keep inside the safe area, while a menu's shade still covers the whole screen.
+struct NotchedScreen {
+  Screen screen;
+  ScreenInsets safe;
+};
+
+class SafeAreaLayoutTest : public PlayScreenFixture, public ::testing::WithParamInterface<NotchedScreen> {};
+
+TEST_P(SafeAreaLayoutTest, TheTopBarAndTheFieldKeepInsideTheSafeArea) {
+  screenWidth = GetParam().screen.width;
+  screenHeight = GetParam().screen.height;
+  safeArea = GetParam().safe;
+  Load();
+  const auto w = static_cast<float>(screenWidth), h = static_cast<float>(screenHeight);
+  // A hundredth of a pixel of slack for the float sums.
+  const Rect safe{safeArea.left * w - 0.01f, safeArea.top * h - 0.01f, w * (1 - safeArea.left - safeArea.right) + 0.02f,
+                  h * (1 - safeArea.top - safeArea.bottom) + 0.02f};
+  auto rectOf = [&](const char* name) {
+    GameObject* o = engine->Find(name);
+    EXPECT_TRUE(o && o->activeInHierarchy()) << name;
+    return o ? o->GetComponent<RectTransform>()->ScreenRect() : Rect{};
+  };
+  for (const char* name : {"ScoreChip", "button_Setting", "Skill_BoomButton", "Skill_Slider", "Skill_Num_Text"}) {
+    Rect r = rectOf(name);
+    EXPECT_TRUE(Inside(r, safe)) << name << " at " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+  }
+  // The field (the camera's pixels, bottom-left origin) stands on the safe area's bottom edge.
+  ViewRect px = Camera::main(*engine)->pixelRect();
+  const Rect field{px.x, h - px.y - px.height, px.width, px.height};
+  EXPECT_TRUE(Inside(field, safe)) << "field at " << field.x << "," << field.y << " " << field.width << "x" << field.height;
+  EXPECT_NEAR(field.y + field.height, safe.y + safe.height, 1);
+  EXPECT_FALSE(Overlap(field, rectOf("ScoreChip")));
+  EXPECT_FALSE(Overlap(field, rectOf("button_Setting")));
+
+  Press("button_Setting");
+  Rect shade = rectOf("SettingMenu");
+  EXPECT_NEAR(shade.x, 0, 0.5f);
+  EXPECT_NEAR(shade.y, 0, 0.5f);
+  EXPECT_NEAR(shade.width, w, 0.5f);
+  EXPECT_NEAR(shade.height, h, 0.5f);
+}
+
+// The safe area can change while the game runs (the page measures it again after a resize):
+// the bar follows within a frame.
+class SafeAreaChangeTest : public PlayScreenFixture {};
+
+TEST_F(SafeAreaChangeTest, TheTopBarFollowsTheSafeAreaWhenItChanges) {
+  screenWidth = 390;
+  screenHeight = 844;
+  Load();
+  GameObject* pause = engine->Find("button_Setting");
+  ASSERT_NE(pause, nullptr);
+  const Rect before = pause->GetComponent<RectTransform>()->ScreenRect();
+  engine->SetSafeArea({0, 47.f / 844, 0, 0});
+  Step();
+  const Rect after = pause->GetComponent<RectTransform>()->ScreenRect();
+  EXPECT_NEAR(after.x, before.x, 0.5f);
+  EXPECT_NEAR(after.y, before.y + 47, 0.5f);
+}
+
+// A phone's portrait screen at pixel ratio 2 with its status-bar notch and gesture bar, the same
+// phone turned (notch on the left, bar at the bottom), and a tablet's rounded corners.
+const NotchedScreen kNotchedScreens[] = {
+    {{780, 1688}, {0, 94.f / 1688, 0, 68.f / 1688}},
+    {{1688, 780}, {118.f / 1688, 0, 118.f / 1688, 42.f / 780}},
+    {{1080, 1920}, {0, 0.06f, 0, 0.03f}},
+    {{1920, 1080}, {0.02f, 0.03f, 0.02f, 0.03f}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Screens, SafeAreaLayoutTest, ::testing::ValuesIn(kNotchedScreens),
+                         [](const auto& info) { return Name(info.param.screen); });
+
 // The "Copied to clipboard" toast that a share on the end screen shows lies below the end card,
 // not over its edge, and stays on screen.
 class EndScreenToastTest : public PlayScreenFixture, public ::testing::WithParamInterface<Screen> {};

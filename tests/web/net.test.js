@@ -1,6 +1,7 @@
-// The page over the network: what the server sends, what crosses the wire on a first visit, what
-// the service worker keeps, and what the loading bar shows while the game downloads.
-//   node --test net.test.js        (PAGE_DIR=build-web by default)
+// The page over the network and as the web expects it: what the server sends, what crosses the
+// wire on a first visit, what the service worker keeps, what the loading bar shows while the game
+// downloads, a notched phone's safe area, and what a screen reader gets.
+//   node --test net.test.js        (PAGE_DIR=build-web, screenshots in SHOTS_DIR by default)
 'use strict';
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
@@ -10,9 +11,10 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { spawnSync } = require('child_process');
-const { repo, startServer, startRecordingServer, launchBrowser, GamePage } = require('./lib');
+const { repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
+const shotsDir = path.resolve(repo, process.env.SHOTS_DIR || 'tests/web/shots');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 let browser;
@@ -251,6 +253,128 @@ describe('the loading bar', () => {
     } finally {
       await gp.close();
       server.stop();
+    }
+  });
+});
+
+describe('a notched phone', () => {
+  // 390x844 with a notch of 47 CSS pixels above and a gesture bar of 34 below.
+  const NOTCH = { top: 47, left: 0, right: 0, bottom: 34 };
+  let server;
+  before(async () => {
+    fs.mkdirSync(shotsDir, { recursive: true });
+    server = await startServer(pageDir);
+  });
+  after(() => { if (server) server.stop(); });
+
+  async function playScreen(insets) {
+    const gp = await GamePage.open(browser);
+    if (insets) await gp.cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+    await gp.page.goto(`${server.url}?scene=MainGame&seed=1`);
+    await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
+      { what: 'the play scene' });
+    return gp;
+  }
+
+  test('the top bar keeps below the notch; the menus still cover the whole screen', async () => {
+    const plain = await playScreen(null);
+    const notched = await playScreen(NOTCH);
+    try {
+      const area = await notched.eval('window.orbPage.safeArea()');
+      assert.deepEqual(area.map((v) => Math.round(v * 844)), [0, 47, 0, 34]);
+      for (const name of ['ScoreChip', 'button_Setting', 'Skill_BoomButton']) {
+        const [a, b] = [await plain.uiCenter(name), await notched.uiCenter(name)];
+        assert.ok(Math.abs(b.x - a.x) < 0.5 && Math.abs(b.y - a.y - NOTCH.top) < 0.5, `${name}: ${JSON.stringify(a)} -> ${JSON.stringify(b)}`);
+      }
+      await notched.screenshot(path.join(shotsDir, 'play-notch-390x844.png'));
+      // The box stands on the gesture bar, not under it: its lowest orbs' pixels end above it.
+      await notched.tapNamed('button_Setting');
+      await notched.waitForState((s) => s.ui.SettingMenu?.active, { what: 'the pause menu' });
+      await sleep(400);
+      await notched.screenshot(path.join(shotsDir, 'pause-notch-390x844.png'));
+      // The menu's shade reaches the screen's top row, under the notch, as it does without one.
+      const topRow = (image) => {
+        let sum = 0;
+        for (let x = 0; x < image.width; ++x) sum += image.data[x * 4] + image.data[x * 4 + 1] + image.data[x * 4 + 2];
+        return sum / image.width / 3;
+      };
+      const shadedTop = await notched.analyseScreenshot(topRow);
+      await notched.tapNamed('button_SettingMenu_Continue');
+      await notched.waitForState((s) => !s.ui.SettingMenu?.active, { what: 'the game again' });
+      await sleep(400);
+      assert.ok(shadedTop < await notched.analyseScreenshot(topRow), 'the shade darkens the strip under the notch');
+      assert.deepEqual(notched.consoleErrors, []);
+    } finally {
+      await plain.close();
+      await notched.close();
+    }
+  });
+});
+
+describe('for a screen reader', () => {
+  let server;
+  before(async () => { server = await startServer(pageDir); });
+  after(() => { if (server) server.stop(); });
+
+  const reading = (gp) => gp.eval("document.getElementById('orb-reading').textContent");
+  const buttons = (gp) => gp.eval("[...document.querySelectorAll('#orb-controls button')].map((b) => b.textContent)");
+  const press = (gp, label) => gp.eval(`[...document.querySelectorAll('#orb-controls button')].find((b) => b.textContent === ${JSON.stringify(label)}).click()`);
+
+  test('the page describes itself, and zoom stays on outside the game\'s canvas', async () => {
+    const html = fs.readFileSync(path.join(pageDir, 'index.html'), 'utf8');
+    assert.match(html, /<meta name="description" content="[^"]{50,160}">/);
+    const viewport = /<meta name="viewport" content="([^"]*)">/.exec(html)[1];
+    assert.doesNotMatch(viewport, /user-scalable\s*=\s*(no|0)|maximum-scale/);
+    const gp = await GamePage.open(browser);
+    try {
+      await gp.goto(server.url);
+      const facts = await gp.eval(`({ canvas: getComputedStyle(document.getElementById('canvas')).touchAction,
+        goodbye: getComputedStyle(document.getElementById('orb-thanks')).touchAction,
+        role: document.getElementById('canvas').getAttribute('role'), label: document.getElementById('canvas').getAttribute('aria-label'),
+        inMain: !!document.querySelector('main #canvas') && !!document.querySelector('main #orb-reader') })`);
+      assert.equal(facts.canvas, 'none');
+      assert.equal(facts.goodbye, 'auto');
+      assert.equal(facts.role, 'img');
+      assert.ok(facts.label.length > 10);
+      assert.ok(facts.inMain);
+    } finally {
+      await gp.close();
+    }
+  });
+
+  test('a region out of sight reads the screen and its buttons, in step with the game', async () => {
+    const gp = await GamePage.open(browser);
+    try {
+      await gp.goto(`${server.url}?seed=1`);
+      await gp.waitForState((s) => s.scene === 'StartMenu' && s.ui.button_Start?.interactable, { what: 'the start menu' });
+      await gp.waitFor("document.querySelectorAll('#orb-controls button').length >= 3", { what: 'the menu\'s buttons' });
+      assert.match(await reading(gp), /Orblify3D.*BestScore: 0/);
+      assert.deepEqual(await buttons(gp), ['PLAY', 'Sound on or off', 'Quit']);
+      const region = await gp.eval(`(() => { const r = document.getElementById('orb-reader').getBoundingClientRect();
+        const live = document.getElementById('orb-reader').getAttribute('aria-live'); return { w: r.width, h: r.height, live }; })()`);
+      assert.ok(region.w <= 1 && region.h <= 1, 'out of sight');
+      assert.equal(region.live, 'polite');
+
+      // Its PLAY button plays.
+      await press(gp, 'PLAY');
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await gp.waitFor("[...document.querySelectorAll('#orb-controls button')].some((b) => b.textContent === 'Pause')", { what: 'the play screen\'s buttons' });
+      assert.deepEqual(await buttons(gp), ['Pause', 'Bomb']);
+      assert.match(await reading(gp), /SCORE, 0/);
+      // The score it reads follows the game's.
+      const scored = await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 });
+      await gp.waitFor(`document.getElementById('orb-reading').textContent.includes('SCORE, ${scored.score}')`, { what: 'the new score read' });
+      // The pause menu covers the bar: only its own buttons are offered.
+      await press(gp, 'Pause');
+      await gp.waitFor("document.getElementById('orb-reading').textContent.includes('PAUSED')", { what: 'the pause menu read' });
+      await gp.waitFor("[...document.querySelectorAll('#orb-controls button')].some((b) => b.textContent === 'CONTINUE')", { what: 'the pause menu\'s buttons' });
+      assert.deepEqual((await buttons(gp)).sort(), ['CONTINUE', 'Close', 'HOME', 'RESTART']);
+      await press(gp, 'CONTINUE');
+      await gp.waitForState((s) => !s.ui.SettingMenu?.active, { what: 'the game again' });
+      await gp.waitFor("[...document.querySelectorAll('#orb-controls button')].some((b) => b.textContent === 'Pause')", { what: 'the bar\'s buttons again' });
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
     }
   });
 });

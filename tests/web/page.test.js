@@ -39,7 +39,7 @@ async function canvasFacts(gp) {
     const root = document.scrollingElement;
     return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight,
       ratio: devicePixelRatio, innerWidth, innerHeight, scrolls: root.scrollHeight > innerHeight || root.scrollWidth > innerWidth,
-      touchAction: getComputedStyle(document.body).touchAction, userSelect: getComputedStyle(document.body).userSelect,
+      touchAction: getComputedStyle(c).touchAction, userSelect: getComputedStyle(document.body).userSelect,
       loadingHidden: document.getElementById('orb-loading').hidden };
   })()`);
 }

@@ -42,6 +42,12 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 // ---------------------------------------------------------------- frame
 
+void Engine::SetSafeArea(const ScreenInsets& insets) {
+  // A NaN from a page that could not measure falls to 0 too.
+  auto held = [](float v) { return v > 0 ? std::min(v, 0.4f) : 0.f; };
+  safeArea_ = {held(insets.left), held(insets.top), held(insets.right), held(insets.bottom)};
+}
+
 void Engine::Frame(float dt) {
   if (suspended_) {
     PlayerPrefs::Flush();

@@ -37,6 +37,13 @@ class EngineSystem {
 };
 
 /// The local calendar date.
+/// How far a notch, rounded corners or a gesture bar reach into the drawing target from each
+/// edge, as fractions of its width (left, right) and height (top, bottom).
+struct ScreenInsets {
+  float left = 0, top = 0, right = 0, bottom = 0;
+  bool operator==(const ScreenInsets&) const = default;
+};
+
 struct LocalDate {
   int year = 1970, month = 1, day = 1;
 };
@@ -110,6 +117,11 @@ class Engine {
     screenWidth_ = w > 0 ? w : 1;
     screenHeight_ = h > 0 ? h : 1;
   }
+  /// The screen's safe area, as insets from its edges: the host sets it from the platform before
+  /// a frame (none on a desktop window). The controls and the play field keep inside it; the
+  /// backdrops run under the rest. Each inset is held to [0, 0.4] of its side.
+  const ScreenInsets& safeArea() const { return safeArea_; }
+  void SetSafeArea(const ScreenInsets& insets);
 
   // ---- random ----
   /// Restarts the engine's one random sequence from `seed` (the command line's --seed).
@@ -247,6 +259,7 @@ class Engine {
   std::int64_t frameCount_ = 0;
 
   int screenWidth_ = 540, screenHeight_ = 960;
+  ScreenInsets safeArea_;
   std::mt19937_64 rng_{0x5eed};
   std::optional<LocalDate> dateOverride_;
 

@@ -6,5 +6,6 @@ target_sources(orb_platform PRIVATE
   platform/web/BrowserStorage.cpp
   platform/web/DeviceMotion.cpp
   platform/web/PageFeatures.cpp
+  platform/web/PageScreen.cpp
   platform/web/WebOs.cpp
 )

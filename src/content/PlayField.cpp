@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/SkinArt.h"
 #include "content/Stage.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
@@ -19,8 +20,12 @@ constexpr float kBackdropReach = 60;
 constexpr float kRimWidth = 0.06f;
 const Color kRimColour{0.72f, 0.78f, 1.f, 0.35f};
 const Color kOutsideShade{0.02f, 0.03f, 0.08f, 0.30f};
-// The backdrop gradient's bottom colour (SkinArt's PaintBackdropRows).
-const Color kBackdropBottom = Color::FromHex("#181B30");
+
+// The backdrop gradient's bottom colour.
+Color BackdropBottomColour() {
+  const Vec3 c = skin_art::BackdropBottom();
+  return {c.x, c.y, c.z, 1};
+}
 
 GameObject& MakeQuad(Engine& engine, const char* name, Vec3 centre, Vec2 size, Color colour, int order) {
   auto& o = engine.CreateObject(name);
@@ -110,7 +115,7 @@ void BuildPlayFieldView(Engine& engine) {
            {kBackdropReach * 2, kBackdropReach}, kOutsideShade, -95);
   // Below the field (over a phone's gesture bar) the backdrop continues its bottom colour.
   MakeQuad(engine, "Below_Field", {0, -kPlayFieldHalfHeight - kBackdropReach / 2, 20}, {kBackdropReach * 2, kBackdropReach},
-           kBackdropBottom, -99);
+           BackdropBottomColour(), -99);
 }
 
 WallTemplates MakeWalls(bool mode3D) {

@@ -1,9 +1,10 @@
 // The page on a phone: the 3D play scene with 61 orbs (60 filled in by the page's benchmark hook,
-// levels that never merge, plus the orb waiting at the drop point) under CDP CPU throttling, the
-// stand-in for a slower phone (1x this machine, 4x a mid-range phone, 6x a low-end one). Reads the
-// page's own frame counters (wasm work per frame, when each frame ended), the sound's callbacks
-// and the WebGL draw calls, both counted by a script put in before the page's own; then what a
-// frame costs when nothing moves. Used by bench.js (`--only phone`).
+// levels that never merge, in rows that fall into the box and settle, plus the orb waiting at
+// the drop point) under CDP CPU throttling, the stand-in for a slower phone (1x this machine, 4x
+// a mid-range phone, 6x a low-end one). Reads the page's own frame counters (wasm work per
+// frame, when each frame ended), the sound's callbacks and the WebGL draw calls, both counted by
+// a script put in before the page's own; then what a frame costs when nothing moves. Used by
+// bench.js (`--only phone`).
 'use strict';
 const { waitingItem } = require('./lib');
 
@@ -43,11 +44,21 @@ async function throttle(gp, rate) {
   await gp.cdp.send('Emulation.setCPUThrottlingRate', { rate });
 }
 
+// The page's main thread's CPU time, in seconds: unlike the page's own wall-clock figures it is
+// the same on a machine busy with other work (and CPU throttling does not stretch it).
+async function threadTime(gp) {
+  await gp.cdp.send('Performance.enable');
+  const { metrics } = await gp.cdp.send('Performance.getMetrics');
+  return metrics.find((m) => m.name === 'ThreadTime').value;
+}
+
 /** The frames that ended in the next `seconds`, the sound callbacks and draws meanwhile. */
 async function measure(gp, seconds) {
+  const cpuBefore = await threadTime(gp);
   const before = await gp.eval('({ end: (window.orbPage.frameStats(1).endedAt[0] ?? 0), draws: window.__orbBench.draws, now: performance.now() })');
   await sleep(seconds * 1000);
   const stats = await gp.eval('window.orbPage.frameStats()');
+  const cpu = (await threadTime(gp)) - cpuBefore;
   const after = await gp.eval('({ draws: window.__orbBench.draws, audio: window.__orbBench.audio, periodMs: window.__orbBench.periodMs, now: performance.now() })');
   const picked = [];
   for (let i = 0; i < stats.endedAt.length; ++i) if (stats.endedAt[i] > before.end) picked.push(i);
@@ -69,6 +80,7 @@ async function measure(gp, seconds) {
     intervalP99Ms: round(percentile(intervals, 0.99), 1),
     fps: round(picked.length / span, 1),
     drawsPerFrame: round((after.draws - before.draws) / Math.max(1, picked.length), 1),
+    mainThreadCpuPerFrameMs: round((cpu * 1000) / Math.max(1, picked.length), 3),
     audio: {
       periodMs: round(after.periodMs, 1),
       callbacks: callbacks.length,
@@ -80,7 +92,8 @@ async function measure(gp, seconds) {
 }
 
 const row = (label, f) => `${label}: wasm per frame mean ${f.wasmMeanMs} / p95 ${f.wasmP95Ms} / p99 ${f.wasmP99Ms} ms, ` +
-  `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame; sound: period ` +
+  `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame, main thread CPU ` +
+  `${f.mainThreadCpuPerFrameMs} ms per frame; sound: period ` +
   `${f.audio.periodMs} ms, ${f.audio.callbacks} callbacks, gap p99 ${f.audio.gapP99Ms} (max ${f.audio.gapMaxMs}) ms, ` +
   `${f.audio.lateByTwoPeriods} later than two periods`;
 
@@ -98,25 +111,38 @@ async function startSound(gp, size) {
     .catch(() => console.log('  (the sound did not start; its figures are empty)'));
 }
 
-async function playRows(browser, server, size, rates, seconds, out) {
+// Each figure on a page of its own, 60 orbs filled in 3 s before: the pile still settles (every
+// orb of it moving a little each frame, for about 15 s), the hard case; `atRest` waits until
+// the pile has come to rest first.
+async function playRow(browser, server, size, rate, seconds, { atRest = false } = {}) {
   const gp = await openPlay(browser, server, size);
   try {
     await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s), { what: 'the play scene' });
     await startSound(gp, size);
     await gp.fillBox(60);
-    await sleep(3000);  // the pile settles and the art is painted
-    for (const rate of rates) {
-      await throttle(gp, rate);
-      await sleep(1000);
-      const f = await measure(gp, seconds);
-      await throttle(gp, 1);
-      const items = (await gp.state()).items.length;
-      const label = `${size.w}x${size.h} dpr ${size.dpr} ${rate}x, ${items} orbs`;
-      out.push({ size: `${size.w}x${size.h}@${size.dpr}`, rate, items, ...f });
-      console.log(row(label, f));
-    }
+    await sleep(3000);  // the art is painted
+    if (atRest) await restingPile(gp);
+    await throttle(gp, rate);
+    await sleep(1000);
+    const f = await measure(gp, seconds);
+    await throttle(gp, 1);
+    const items = (await gp.state()).items.length;
+    const label = `${size.w}x${size.h} dpr ${size.dpr} ${rate}x, ${items} orbs${atRest ? ' at rest' : ', settling'}`;
+    console.log(row(label, f));
+    return { size: `${size.w}x${size.h}@${size.dpr}`, rate, items, atRest, ...f };
   } finally {
     await gp.close();
+  }
+}
+
+/** Waits until no orb moved for a second (the physics lets a still pile sleep). */
+async function restingPile(gp) {
+  let last = null;
+  for (let i = 0; i < 60; ++i) {
+    const items = (await gp.state()).items.map((o) => `${o.x.toFixed(4)},${o.y.toFixed(4)}`).join(' ');
+    if (items === last) return;
+    last = items;
+    await sleep(1000);
   }
 }
 
@@ -125,7 +151,7 @@ async function idleRows(browser, server, size, seconds, out) {
   const note = (what, f) => {
     out[what] = f;
     console.log(`${label(what)}: wasm per frame mean ${f.wasmMeanMs} (p95 ${f.wasmP95Ms}) ms over ${f.frames} frames, ` +
-      `${f.drawsPerFrame} draw calls per frame`);
+      `${f.drawsPerFrame} draw calls per frame, main thread CPU ${f.mainThreadCpuPerFrameMs} ms per frame`);
   };
   let gp = await openPlay(browser, server, size, 'seed=1');
   try {
@@ -139,7 +165,7 @@ async function idleRows(browser, server, size, seconds, out) {
   try {
     await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
       { what: 'the play scene' });
-    await gp.fillBox(20);
+    await gp.fillBox(6);  // a low pile: the death line's warning would pulse over a high one
     await sleep(2000);
     await gp.tapNamed('button_Setting');
     await gp.waitForState((s) => s.timeScale === 0, { what: 'the pause menu' });
@@ -161,11 +187,13 @@ async function idleRows(browser, server, size, seconds, out) {
 
 async function run(browser, server, { seconds = 10 } = {}) {
   const rows = [];
-  await playRows(browser, server, { w: 540, h: 960, dpr: 1 }, [1, 6], seconds, rows);
-  await playRows(browser, server, { w: 390, h: 844, dpr: 2 }, [1, 4, 6], seconds, rows);
+  const portrait = { w: 540, h: 960, dpr: 1 }, phone = { w: 390, h: 844, dpr: 2 };
+  for (const rate of [1, 6]) rows.push(await playRow(browser, server, portrait, rate, seconds));
+  for (const rate of [1, 4, 6]) rows.push(await playRow(browser, server, phone, rate, seconds));
+  rows.push(await playRow(browser, server, phone, 6, seconds, { atRest: true }));
   const idle = {};
   await idleRows(browser, server, { w: 390, h: 844, dpr: 2 }, Math.min(seconds, 5), idle);
-  const at = (rate) => rows.find((r) => r.size === '390x844@2' && r.rate === rate);
+  const at = (rate) => rows.find((r) => r.size === '390x844@2' && r.rate === rate && !r.atRest);
   const slow = at(6), fast = at(1);
   const budgets = [
     [`6x, 390x844 dpr 2: wasm per frame p99 ${slow.wasmP99Ms} ms`, 'at most 8 ms', slow.wasmP99Ms <= 8],

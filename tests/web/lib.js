@@ -222,11 +222,11 @@ class GamePage {
   }
 
   /**
-   * Runs `analyse` (a function of an ImageData) in the page on a screenshot of it, so only
-   * the small answer crosses back.
+   * Runs `analyse` (a function of an ImageData) in the page on a screenshot of it (of the CSS
+   * rectangle `clip` {x, y, width, height} when given), so only the small answer crosses back.
    */
-  async analyseScreenshot(analyse) {
-    const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png' });
+  async analyseScreenshot(analyse, clip = null) {
+    const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png', ...(clip ? { clip: { scale: 1, ...clip } } : {}) });
     const png = Buffer.from(data, 'base64');
     return this.eval(`(async () => {
       const bytes = Uint8Array.from(atob(${JSON.stringify(png.toString('base64'))}), (c) => c.charCodeAt(0));

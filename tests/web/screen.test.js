@@ -23,22 +23,13 @@ after(async () => {
   if (server) server.stop();
 });
 
-/** The brightest pixel (largest channel) of a square of `side` CSS pixels around `at`. */
-async function brightestAround(gp, at, side) {
-  const { data } = await gp.cdp.send('Page.captureScreenshot', {
-    format: 'png', clip: { x: at.x - side / 2, y: at.y - side / 2, width: side, height: side, scale: 1 },
-  });
-  return gp.eval(`(async () => {
-    const bytes = Uint8Array.from(atob(${JSON.stringify(data)}), (c) => c.charCodeAt(0));
-    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
-    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-    const ctx = canvas.getContext('2d');
-    ctx.drawImage(bitmap, 0, 0);
-    const px = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
+/** The brightest channel of any pixel of a square of `side` CSS pixels around `at`. */
+function brightestAround(gp, at, side) {
+  return gp.analyseScreenshot((image) => {
     let most = 0;
-    for (let i = 0; i < px.length; i += 4) most = Math.max(most, px[i], px[i + 1], px[i + 2]);
+    for (let i = 0; i < image.data.length; i += 4) most = Math.max(most, image.data[i], image.data[i + 1], image.data[i + 2]);
     return most;
-  })()`);
+  }, { x: at.x - side / 2, y: at.y - side / 2, width: side, height: side });
 }
 
 describe('a screen past the drawing buffer', () => {

@@ -95,7 +95,7 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   SDL_RenderClear(ctx.renderer);
   if (prepared_ != camera) BuildGeometry(*camera);
   prepared_ = nullptr;
-  std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World);
+  std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World, key_);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("render: the renderer refused world geometry: " + error);

@@ -109,18 +109,20 @@ std::uint64_t UiSystem::PreparePicture(const RenderContext& ctx) {
     key.Add(b.texture ? b.texture->version() : 0);
     key.Add(static_cast<std::uint64_t>(b.vertexCount) << 32 | static_cast<std::uint32_t>(b.indexCount));
   }
-  return key.Get();
+  picture_ = key.Get();
+  return picture_;
 }
 
 void UiSystem::Draw(RenderContext& ctx) {
   if (!ctx.renderer) return;
+  std::uint64_t picture = prepared_ ? picture_ : 0;
   const GeometryBuffer& g = prepared_ ? geometry_ : BuildGeometry();
   prepared_ = false;
   SDL_BlendMode previous = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(ctx.renderer, &previous);
   // Untextured triangles blend by the draw blend mode.
   SDL_SetRenderDrawBlendMode(ctx.renderer, SDL_BLENDMODE_BLEND);
-  std::string error = render_internal::DrawGeometry(ctx, g, render_internal::AtlasLayer::Overlay);
+  std::string error = render_internal::DrawGeometry(ctx, g, render_internal::AtlasLayer::Overlay, picture);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("ui: the renderer refused overlay geometry: " + error);

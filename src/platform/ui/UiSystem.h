@@ -101,6 +101,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   std::uint64_t nextSeq_ = 0;
   GeometryBuffer geometry_;
   bool prepared_ = false;  // geometry_ is this frame's and not drawn yet
+  std::uint64_t picture_ = 0;  // its number
   std::unique_ptr<ui_internal::TextCache> text_;
   bool reportedFailure_ = false;
 

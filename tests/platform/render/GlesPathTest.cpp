@@ -138,8 +138,10 @@ class GlesPathTest : public ::testing::Test {
 };
 
 TEST_F(GlesPathTest, OrbsSpritesParticlesAndOverlayLookAsSdlDrawsThem) {
+  GameObject* firstOrb = nullptr;
   for (int i = 0; i < 12; ++i) {
     GameObject& o = engine.CreateObject("orb");
+    if (!firstOrb) firstOrb = &o;
     o.transform().SetPosition({-1.6f + 1.1f * static_cast<float>(i % 4), -2.5f + 1.3f * static_cast<float>(i / 4), 0});
     o.transform().SetRotation(Quat::Euler(static_cast<float>(i) * 23.f, static_cast<float>(i) * 41.f, 0));
     auto& s = o.AddComponent<SphereModel>();
@@ -172,8 +174,10 @@ TEST_F(GlesPathTest, OrbsSpritesParticlesAndOverlayLookAsSdlDrawsThem) {
   text.fontSize = 30;
   text.color = Color{1, 1, 1, 1};
   ExpectSamePicture("first frame");
-  text.text = "SCORE 1240";  // a new text texture in the overlay's atlas
+  text.text = "SCORE 1240";  // a new text texture in the overlay's atlas; the world as it was
   ExpectSamePicture("a changed label");
+  firstOrb->transform().SetPosition({0.7f, 0.4f, 0});  // the world anew, the overlay as it was
+  ExpectSamePicture("a moved orb");
 }
 
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {

@@ -17,13 +17,14 @@ int g_drawCalls[static_cast<int>(AtlasLayer::Count)] = {};
 
 int LastDrawCalls(AtlasLayer layer) { return g_drawCalls[static_cast<int>(layer)]; }
 
-std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer) {
+std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer,
+                         std::uint64_t picture) {
   SDL_Renderer* renderer = ctx.renderer;
   int& calls = g_drawCalls[static_cast<int>(layer)];
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(renderer, &blend);
   if (GlesPath* gles = GlesPathFor(renderer); gles && blend == SDL_BLENDMODE_BLEND && !SDL_GetRenderTarget(renderer)) {
-    std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height);
+    std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height, picture);
     calls = gles->lastDrawCalls();
     if (error.empty()) return error;
     // A buffer the path cannot take goes through SDL.

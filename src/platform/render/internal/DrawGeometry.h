@@ -13,7 +13,9 @@ namespace orb::render_internal {
 /// whose texture cannot be uploaded is skipped): through the renderer's GL path when it has one
 /// and draws into its window with alpha blending, else through SDL's geometry calls. Returns the
 /// error for the first batch that was refused, empty when all were taken.
-std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer);
+/// `picture` is the layer's number for the geometry (0: unknown); see GlesPath::Draw.
+std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer,
+                         std::uint64_t picture = 0);
 
 /// Draw calls the last DrawGeometry of each layer issued (counted for the benchmarks).
 int LastDrawCalls(AtlasLayer layer);

@@ -163,31 +163,40 @@ struct GlesPath::Impl {
     AtlasLayout layout{0};
     std::unordered_map<std::uint64_t, Entry> entries;  // by texture id
     AtlasSlot white;
+    std::uint64_t layouts = 0;  // counts the fresh starts, after which every slot may have moved
   };
   struct Run {
     GLuint texture;
     Texture::Blend blend;
     int firstVertex, vertexCount, firstIndex, indexCount;
   };
+  // What a layer last uploaded: its buffers hold that picture's vertices and indices.
+  struct LayerUpload {
+    GLuint vbo = 0, ibo = 0;
+    std::uint64_t picture = 0, layouts = 0;
+    std::vector<Run> runs;
+  };
 
   SDL_Renderer* renderer = nullptr;
   Gl gl;
-  GLuint program = 0, vbo = 0, ibo = 0;
+  GLuint program = 0;
+  std::array<LayerUpload, static_cast<size_t>(AtlasLayer::Count)> uploads;
   GLint scaleAt = -1;
   int maxTexture = 0;
   std::array<Atlas, static_cast<size_t>(AtlasLayer::Count)> atlases;
   std::uint64_t frame = 0;
   std::vector<DrawVertex> vertices;
   std::vector<std::uint16_t> indices;
-  std::vector<Run> runs;
   std::vector<const Texture*> wanted;
   std::vector<std::uint8_t> bordered;
 
   ~Impl() {
     for (Atlas& a : atlases)
       if (a.texture) gl.glDeleteTextures(1, &a.texture);
-    if (vbo) gl.glDeleteBuffers(1, &vbo);
-    if (ibo) gl.glDeleteBuffers(1, &ibo);
+    for (LayerUpload& u : uploads) {
+      if (u.vbo) gl.glDeleteBuffers(1, &u.vbo);
+      if (u.ibo) gl.glDeleteBuffers(1, &u.ibo);
+    }
     if (program) gl.glDeleteProgram(program);
   }
 
@@ -206,6 +215,7 @@ struct GlesPath::Impl {
     gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     a.layout = AtlasLayout(size);
     a.entries.clear();
+    ++a.layouts;
     // A white block for untextured triangles, which then join the textured ones' draw call.
     a.white = *a.layout.Place(1, 1);
     std::uint8_t white[4 * 9];
@@ -290,7 +300,7 @@ struct GlesPath::Impl {
     return static_cast<GLuint>(name);
   }
 
-  bool Build(const GeometryBuffer& geometry, Atlas& a) {
+  bool Build(const GeometryBuffer& geometry, Atlas& a, std::vector<Run>& runs) {
     const std::vector<DrawVertex>& source = geometry.vertices();
     vertices.assign(source.begin(), source.end());
     indices.clear();
@@ -370,8 +380,10 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   gl.glUseProgram(impl->program);
   gl.glUniform1i(gl.glGetUniformLocation(impl->program, "u_texture"), 0);
   gl.glUseProgram(static_cast<GLuint>(program));
-  gl.glGenBuffers(1, &impl->vbo);
-  gl.glGenBuffers(1, &impl->ibo);
+  for (Impl::LayerUpload& u : impl->uploads) {
+    gl.glGenBuffers(1, &u.vbo);
+    gl.glGenBuffers(1, &u.ibo);
+  }
   gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTexture);
   if (impl->maxTexture < kFirstAtlasSize) return fail("textures are too small for an atlas");
   GLint bound = 0;
@@ -381,7 +393,7 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   return std::unique_ptr<GlesPath>(new GlesPath(std::move(impl)));
 }
 
-std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h) {
+std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture) {
   Impl& m = *impl_;
   const Gl& gl = m.gl;
   lastDrawCalls_ = 0;
@@ -403,26 +415,37 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
   gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
 
   Impl::Atlas& atlas = m.atlases[static_cast<size_t>(layer)];
-  m.PackAtlas(atlas, geometry);
-  if (!m.Build(geometry, atlas)) {
-    gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-    return "a batch too large for 16-bit indices";
+  Impl::LayerUpload& up = m.uploads[static_cast<size_t>(layer)];
+  // The picture this layer uploaded last, with its atlas slots where they were: drawn again
+  // from the buffers as they are.
+  bool again = picture != 0 && picture == up.picture && up.layouts == atlas.layouts;
+  if (!again) {
+    up.picture = 0;
+    m.PackAtlas(atlas, geometry);
+    if (!m.Build(geometry, atlas, up.runs)) {
+      gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+      return "a batch too large for 16-bit indices";
+    }
   }
 
   gl.glUseProgram(m.program);
   gl.glUniform2f(m.scaleAt, 2.f / static_cast<float>(w), -2.f / static_cast<float>(h));
-  gl.glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-  gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(DrawVertex)), m.vertices.data(),
-                  GL_STREAM_DRAW);
-  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-  gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
-                  m.indices.data(), GL_STREAM_DRAW);
+  gl.glBindBuffer(GL_ARRAY_BUFFER, up.vbo);
+  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, up.ibo);
+  if (!again) {
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(DrawVertex)),
+                    m.vertices.data(), GL_STREAM_DRAW);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
+                    m.indices.data(), GL_STREAM_DRAW);
+    up.picture = picture;
+    up.layouts = atlas.layouts;
+  }
   gl.glEnableVertexAttribArray(kPosition);
   gl.glEnableVertexAttribArray(kColor);
   gl.glEnableVertexAttribArray(kTexCoord);
   Texture::Blend blend = Texture::Blend::Alpha;
   GLuint bound = 0;
-  for (const Impl::Run& run : m.runs) {
+  for (const Impl::Run& run : up.runs) {
     auto at = [&](size_t field) {
       return reinterpret_cast<const void*>(static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex) + field);
     };

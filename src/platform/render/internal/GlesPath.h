@@ -27,9 +27,12 @@ class GlesPath {
   GlesPath(const GlesPath&) = delete;
   GlesPath& operator=(const GlesPath&) = delete;
 
-  /// Draws `geometry` onto the window's w x h pixels after what SDL queued so far. Returns an
-  /// error for the first part that could not be drawn, empty when all was.
-  std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h);
+  /// Draws `geometry` onto the window's w x h pixels after what SDL queued so far. `picture`
+  /// is the layer's number for it (RenderLayer::PreparePicture; 0 when unknown): the same
+  /// number as at the layer's last draw draws the buffers uploaded then, without building or
+  /// uploading anything. Returns an error for the first part that could not be drawn, empty
+  /// when all was.
+  std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture = 0);
   /// Draw calls issued by the last Draw.
   int lastDrawCalls() const { return lastDrawCalls_; }
 

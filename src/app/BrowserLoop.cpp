@@ -128,3 +128,19 @@ EMSCRIPTEN_KEEPALIVE const char* orb_state_json() {
 }
 
 }  // extern "C"
+
+extern "C" {
+
+/// The loop's clock as JSON, in milliseconds of the page's frame times: the last frame counted,
+/// the time cut off in stalls so far and the time waiting for the next step. With the steps
+/// played it tells the page's tests whether the loop keeps real time even on a machine too
+/// slow to keep up. Valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* orb_loop_clock() {
+  static char text[160];
+  const orb::FixedStepClock& clock = orb::Loop().clock;
+  std::snprintf(text, sizeof text, "{\"frameMs\":%.3f,\"droppedMs\":%.3f,\"pendingMs\":%.3f}",
+                clock.lastFrameSeconds() * 1000.0, clock.droppedSeconds() * 1000.0, clock.pendingSeconds() * 1000.0);
+  return text;
+}
+
+}  // extern "C"

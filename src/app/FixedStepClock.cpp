@@ -20,6 +20,7 @@ int FixedStepClock::StepsFor(double nowSeconds) {
   if (steps <= 0) return 0;
   if (steps > settings_.maxStepsPerFrame) {
     // A stall (a long script, a debugger, a slow device): play on from now rather than rush.
+    dropped_ += pending_ - settings_.maxStepsPerFrame * step;
     pending_ = 0;
     return settings_.maxStepsPerFrame;
   }

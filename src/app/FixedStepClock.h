@@ -30,12 +30,18 @@ class FixedStepClock {
   /// Time counted towards the next step (may be slightly negative after a tolerated step).
   double pendingSeconds() const { return pending_; }
   const Settings& settings() const { return settings_; }
+  /// All real time cut off by stalls so far: played time plus this is the real time counted,
+  /// so a loop's step rate can be checked on a machine too slow to keep up.
+  double droppedSeconds() const { return dropped_; }
+  /// The time of the last frame counted (0 before the first).
+  double lastFrameSeconds() const { return last_; }
 
  private:
   Settings settings_;
   bool started_ = false;
   double last_ = 0;
   double pending_ = 0;
+  double dropped_ = 0;
 };
 
 }  // namespace orb

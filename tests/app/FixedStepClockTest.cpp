@@ -70,7 +70,10 @@ TEST(FixedStepClockTest, AStallIsCutToAFewStepsAndPlayGoesOnFromThere) {
   EXPECT_EQ(clock.StepsFor(1.0 / 60), 1);
   EXPECT_EQ(clock.StepsFor(1.0 / 60 + 2.0), clock.settings().maxStepsPerFrame);
   EXPECT_EQ(clock.pendingSeconds(), 0.0);
+  // What the stall did not play is counted as dropped, nothing else.
+  EXPECT_NEAR(clock.droppedSeconds(), 2.0 - clock.settings().maxStepsPerFrame / 60.0, 1e-9);
   EXPECT_EQ(clock.StepsFor(2.0 / 60 + 2.0), 1);
+  EXPECT_NEAR(clock.droppedSeconds(), 2.0 - clock.settings().maxStepsPerFrame / 60.0, 1e-9);
 }
 
 TEST(FixedStepClockTest, AfterAPauseTheFirstFrameOnlyRestartsTheClock) {

@@ -24,17 +24,35 @@ after(async () => {
   if (server) server.stop();
 });
 
-/** Game steps and the page's clock, read in one go. */
+/** Game steps, the page's clock and the loop's own clock (frame times in ms), read in one go. */
 async function clock(gp) {
-  return gp.eval('({ now: performance.now(), frame: window.orbPage.state().frame })');
+  return gp.eval(`({ now: performance.now(), frame: window.orbPage.state().frame,
+    loop: JSON.parse(Module.ccall('orb_loop_clock', 'string', [], [])) })`);
 }
 
-/** Steps per second of the page's clock over `ms`. */
+/**
+ * Steps per second of real time over `ms`, by the frame times the loop was given, not counting
+ * the time it cut off in stalls (a loaded machine draws so few frames that a few steps a frame
+ * cannot catch up) nor what waits for the next step; and the share of the time so cut.
+ */
 async function stepRate(gp, ms) {
   const a = await clock(gp);
   await sleep(ms);
   const b = await clock(gp);
-  return ((b.frame - a.frame) * 1000) / (b.now - a.now);
+  const counted = b.loop.frameMs - a.loop.frameMs;
+  const dropped = b.loop.droppedMs - a.loop.droppedMs;
+  const played = counted - dropped - (b.loop.pendingMs - a.loop.pendingMs);
+  assert.ok(counted > (b.now - a.now) / 2, `the loop saw ${counted.toFixed(0)} ms of ${(b.now - a.now).toFixed(0)} ms go by`);
+  return { rate: ((b.frame - a.frame) * 1000) / played, dropped: dropped / counted };
+}
+
+/** Checks that the loop played `perSecond` steps a second of the real time it counted. */
+function assertRate({ rate, dropped }, perSecond) {
+  const said = `steps per second: ${rate.toFixed(1)}, ${(dropped * 100).toFixed(0)}% of the time cut off in stalls`;
+  assert.ok(rate > perSecond * 0.97 && rate < perSecond * 1.03, said);
+  // Stalls cut time only when a frame takes longer than a few steps: a loop that cuts most of
+  // its time keeps no real time at all, however loaded the machine.
+  assert.ok(dropped < 0.5, said);
 }
 
 /** Tells the page it is hidden (true) or shown again, as a browser does for a background tab. */
@@ -52,10 +70,7 @@ describe('the main loop', () => {
     try {
       await gp.goto(server.url);
       await sleep(500);
-      const rate = await stepRate(gp, 3000);
-      // A slow frame on a loaded machine is caught up (up to four steps a frame), so only a stall
-      // longer than that loses time.
-      assert.ok(rate > 54 && rate < 63, `steps per second: ${rate.toFixed(1)}`);
+      assertRate(await stepRate(gp, 3000), 60);
     } finally {
       await gp.close();
     }
@@ -87,8 +102,7 @@ describe('the main loop', () => {
     try {
       await gp.goto(`${server.url}?speed=4`);
       await sleep(500);
-      const rate = await stepRate(gp, 2000);
-      assert.ok(rate > 4 * 54 && rate < 4 * 63, `steps per second: ${rate.toFixed(1)}`);
+      assertRate(await stepRate(gp, 2000), 4 * 60);
     } finally {
       await gp.close();
     }

@@ -22,6 +22,22 @@ async function intoPlay(gp) {
     { what: 'the play scene' });
 }
 
+/**
+ * Waits for the toast to go within `seconds` (and a little) of the game's own time: its clock is
+ * the game's, which a loaded machine runs slower than the wall clock.
+ */
+async function toastGoesInGameTime(gp, seconds) {
+  const read = "({ toast: Module.ccall('orb_toast', 'string', [], []), frame: window.orbPage.state().frame })";
+  const start = await gp.eval(read);
+  const limit = start.frame + Math.ceil((seconds + 0.5) * 60);
+  const end = Date.now() + 120000;
+  for (let now = start; now.toast !== ''; now = await gp.eval(read)) {
+    assert.ok(now.frame <= limit, `the toast "${now.toast}" still shows ${((now.frame - start.frame) / 60).toFixed(1)} s of game time after it was seen`);
+    if (Date.now() > end) throw new Error('timed out waiting for the toast to go: the game stands still');
+    await sleep(50);
+  }
+}
+
 describe('the share button without a share sheet', () => {
   test('the toast says whether the copy worked, and only the text is copied', async () => {
     // window.orbClipboard picks what the browser does: 'real', 'refuse' (no permission or no
@@ -61,7 +77,7 @@ describe('the share button without a share sheet', () => {
           const copied = await gp.eval('navigator.clipboard.readText()');
           assert.equal(copied, state.shared[0].text, 'the text alone, without the subject line');
         }
-        await gp.waitFor("Module.ccall('orb_toast', 'string', [], []) === ''", { timeout: 5000, what: 'the toast to go' });
+        await toastGoesInGameTime(gp, 2);
       }
       assert.deepEqual(gp.consoleErrors, []);
     } finally {

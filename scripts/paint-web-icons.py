@@ -3,9 +3,10 @@
 
 Usage: paint-web-icons.py OUT_DIR
 
-Writes icon-192.png, icon-512.png (rounded tiles with clear corners), icon-maskable-512.png
-(full bleed, the picture inside the middle 80% that launchers keep) and icon-180.png for home
-screens that want a square tile. Only the standard library is used; edges are smoothed from
+Writes icon-32.png (the tab's icon: a few hundred bytes on a first visit's slow network instead of
+the 192's thirteen thousand), icon-192.png, icon-512.png (rounded tiles with clear corners),
+icon-maskable-512.png (full bleed, the picture inside the middle 80% that launchers keep) and
+icon-180.png for home screens that want a square tile. Only the standard library is used; edges are smoothed from
 each shape's distance to the pixel centre, so the output is the same on every machine.
 """
 import math
@@ -144,7 +145,8 @@ def main():
         return 2
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
-    for name, size, maskable, corner in [("icon-192.png", 192, False, 0.22), ("icon-512.png", 512, False, 0.22),
+    for name, size, maskable, corner in [("icon-32.png", 32, False, 0.22),
+                                         ("icon-192.png", 192, False, 0.22), ("icon-512.png", 512, False, 0.22),
                                          ("icon-maskable-512.png", 512, True, 0), ("icon-180.png", 180, True, 0)]:
         with open(os.path.join(out, name), "wb") as f:
             f.write(paint(size, maskable, corner))

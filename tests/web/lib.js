@@ -61,6 +61,18 @@ async function startRecordingServer(dir) {
   return { url: `http://127.0.0.1:${port}/`, stop: () => child.kill(), requests };
 }
 
+/** The value after `--NAME` on the command line, or `fallback`. For the benchmarks. */
+function commandLineOption(name, fallback) {
+  const i = process.argv.indexOf(`--${name}`);
+  return i > 0 ? process.argv[i + 1] : fallback;
+}
+
+/** The median of a list of numbers (NaN for none). */
+function median(values) {
+  const v = [...values].sort((a, b) => a - b);
+  return v.length ? (v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2) : NaN;
+}
+
 /** Headless Chromium from the system, WebGL through SwiftShader, sound kept behind a gesture. */
 function launchBrowser() {
   return chromium.launch({
@@ -343,6 +355,6 @@ async function setHidden(gp, hidden) {
 }
 
 module.exports = {
-  repo, startServer, startRecordingServer, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  repo, startServer, startRecordingServer, commandLineOption, median, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
   toTheEndScreen, startMenuReady, serveThePage, openTabBeside, setHidden,
 };

@@ -9,12 +9,8 @@
 // worker together), and the loading bar's timeline; a JSON summary is the last line.
 'use strict';
 const path = require('path');
-const { repo, startRecordingServer, launchBrowser, GamePage } = require('./lib');
+const { repo, startRecordingServer, commandLineOption: option, median, launchBrowser, GamePage } = require('./lib');
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(`--${name}`);
-  return i > 0 ? process.argv[i + 1] : fallback;
-}
 const pageDir = path.resolve(repo, option('page', 'build-web'));
 const runs = Number(option('runs', 5));
 const throttled = !process.argv.includes('--unthrottled');
@@ -26,10 +22,6 @@ const BUDGET_COLD_MS = 4000;
 const BUDGET_WARM_MS = 700;
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-const median = (values) => {
-  const v = [...values].sort((a, b) => a - b);
-  return v.length ? (v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2) : NaN;
-};
 
 // Keeps every width the loading bar shows, with its moment on the page's clock.
 function recordBar() {
@@ -165,8 +157,12 @@ async function oneRun(browser, server, run) {
   console.log(`first visit on the wire: ${last.requests} requests, ${last.bytes} bytes of bodies:`);
   for (const line of last.byPath) console.log(`  ${line}`);
   console.log(`warm reload asked the server for: ${last.warmRequests.join(', ') || 'nothing'}`);
-  console.log(`first start-menu frame, cold: median ${median(cold)} ms of ${cold.join(', ')} (budget ${BUDGET_COLD_MS})`);
-  console.log(`first start-menu frame, warm: median ${median(warm)} ms of ${warm.join(', ')} (budget ${BUDGET_WARM_MS})`);
+  const verdict = (value, budget) => (value <= budget ? 'within' : 'MISSES');
+  console.log(`first start-menu frame, cold: median ${median(cold)} ms of ${cold.join(', ')}, ` +
+    `${verdict(median(cold), BUDGET_COLD_MS)} its budget of ${BUDGET_COLD_MS}`);
+  console.log(`first start-menu frame, warm: median ${median(warm)} ms of ${warm.join(', ')}, ` +
+    `${verdict(median(warm), BUDGET_WARM_MS)} its budget of ${BUDGET_WARM_MS}`);
+  if (throttled && (median(cold) > BUDGET_COLD_MS || median(warm) > BUDGET_WARM_MS)) process.exitCode = 1;
   console.log(JSON.stringify({
     throttled, coldMs: { median: median(cold), runs: cold }, warmMs: { median: median(warm), runs: warm },
     firstVisit: { requests: last.requests, bytes: last.bytes, byPath: last.byPath }, bar: results.map((r) => r.bar),

@@ -114,8 +114,10 @@ void DeathLineWarning::Update() {
     sprite->color = base_;
     return;
   }
-  // Two pulses a second, between the warning at 60% and at full strength.
-  const auto t = static_cast<float>(gameObject().engine().unscaledTime());
+  // Two pulses a second, between the warning at 60% and at full strength, in game time: under
+  // the pause menu and the end screen the game stands still, and so does the line (a picture
+  // that does not change is not drawn again, which a phone's battery notices).
+  const auto t = static_cast<float>(gameObject().engine().time());
   const float pulse = 0.5f + 0.5f * std::sin(t * 4 * static_cast<float>(M_PI));
   sprite->color = warning.WithAlpha(0.6f + 0.4f * pulse);
 }

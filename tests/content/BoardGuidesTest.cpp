@@ -101,6 +101,11 @@ TEST_P(BoardGuidesTest, TheDeathLineWarnsOfARestingOrbJustUnderIt) {
   board.Frames(1);
   EXPECT_FALSE(warning->warningShown());
   EXPECT_EQ(line->color.r, base.r);
+  // The warning measures the orb's own shape, not the size its level number would give.
+  low.item_Index = 100;
+  board.Frames(1);
+  EXPECT_FALSE(warning->warningShown()) << "an orb numbered past the catalogue, well under the line";
+  low.item_Index = 2;
 
   BallItem& near = board.AddItem(2, {1, gm.BoxLine - 0.5f * r, 0}, State::Droping, true);
   board.Frames(1);

@@ -1,5 +1,7 @@
 #include "app/BoxFiller.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/physics2d/CircleCollider2D.h"
 #include "platform/physics2d/Rigidbody2D.h"
@@ -15,7 +17,9 @@ int FillBox(Engine& engine, int count, bool settled) {
   if (!gm) return -1;
   const bool mode3D = gm->gameMode == GameManager::_gameMode::_3D;
   if (mode3D && gm->items_3D.empty()) return -1;
-  const std::vector<PrefabRef>& templates = mode3D ? gm->items_3D[0].Item : gm->item_body_2D;
+  // The skin in use, so a page opened with another skin fills its box with that skin's orbs.
+  const size_t skin = std::min(static_cast<size_t>(std::max(gm->NowItemsList_index, 0)), gm->items_3D.size() - 1);
+  const std::vector<PrefabRef>& templates = mode3D ? gm->items_3D[skin].Item : gm->item_body_2D;
   for (int i = 0; i < count; ++i) {
     const size_t size = static_cast<size_t>(i % 5);
     if (size >= templates.size()) break;

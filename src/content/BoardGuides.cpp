@@ -5,6 +5,8 @@
 
 #include "content/MainGameBoard.h"
 #include "content/Skins.h"
+#include "platform/physics2d/CircleCollider2D.h"
+#include "platform/physics3d/SphereCollider.h"
 #include "platform/render/SpriteRenderer.h"
 #include "play/BallItem.h"
 #include "play/GameManager.h"
@@ -24,7 +26,14 @@ constexpr int kGuideOrder = 45;
 // The largest orb's radius (the top level at scale 1), bounding every other.
 const float kLargestRadius = ItemRadius(10);
 
-float RadiusOf(const BallItem& item) { return ItemRadius(item.item_Index) * item.transform().lossyScale().x; }
+// The orb's own shape, so the guides match what the physics does even for an orb whose level is
+// not the catalogue's (the benchmarks' box filler numbers its orbs past the top so none merge).
+float RadiusOf(const BallItem& item) {
+  const float scale = item.transform().lossyScale().x;
+  if (auto* circle = item.gameObject().GetComponent<CircleCollider2D>()) return circle->radius() * scale;
+  if (auto* sphere = item.gameObject().GetComponent<SphereCollider>()) return sphere->radius() * scale;
+  return ItemRadius(item.item_Index) * scale;
+}
 
 Vec2 CentreOf(const BallItem& item) {
   Vec3 p = item.transform().position();
@@ -114,8 +123,10 @@ void DeathLineWarning::Update() {
     sprite->color = base_;
     return;
   }
-  // Two pulses a second, between the warning at 60% and at full strength.
-  const auto t = static_cast<float>(gameObject().engine().unscaledTime());
+  // Two pulses a second, between the warning at 60% and at full strength, in game time: under
+  // the pause menu and the end screen the game stands still, and so does the line (a picture
+  // that does not change is not drawn again, which a phone's battery notices).
+  const auto t = static_cast<float>(gameObject().engine().time());
   const float pulse = 0.5f + 0.5f * std::sin(t * 4 * static_cast<float>(M_PI));
   sprite->color = warning.WithAlpha(0.6f + 0.4f * pulse);
 }

@@ -40,7 +40,8 @@ class DropGuide : public Behaviour {
 };
 
 /// Colours the death line while any resting orb sits less than its own radius below it (its
-/// top pokes over the line): a warm red that pulses, in real time. Otherwise the line keeps its
+/// top pokes over the line): a warm red that pulses in game time, so it holds still while the
+/// game is paused or over. Otherwise the line keeps its
 /// authored colour. It changes nothing in the rule.
 class DeathLineWarning : public Behaviour {
  public:

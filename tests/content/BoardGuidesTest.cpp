@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "content/BoardGuides.h"
@@ -100,6 +101,11 @@ TEST_P(BoardGuidesTest, TheDeathLineWarnsOfARestingOrbJustUnderIt) {
   board.Frames(1);
   EXPECT_FALSE(warning->warningShown());
   EXPECT_EQ(line->color.r, base.r);
+  // The warning measures the orb's own shape, not the size its level number would give.
+  low.item_Index = 100;
+  board.Frames(1);
+  EXPECT_FALSE(warning->warningShown()) << "an orb numbered past the catalogue, well under the line";
+  low.item_Index = 2;
 
   BallItem& near = board.AddItem(2, {1, gm.BoxLine - 0.5f * r, 0}, State::Droping, true);
   board.Frames(1);
@@ -108,6 +114,22 @@ TEST_P(BoardGuidesTest, TheDeathLineWarnsOfARestingOrbJustUnderIt) {
   board.Frames(1);
   EXPECT_TRUE(warning->warningShown());
   EXPECT_GT(line->color.r, line->color.b + 0.3f) << "red";
+  // It pulses while the game runs and holds still while it is paused (the pause menu, the end
+  // screen), so a paused screen keeps one picture.
+  std::vector<float> alphas;
+  for (int i = 0; i < 8; ++i) {
+    board.Frames(2);
+    alphas.push_back(line->color.a);
+  }
+  EXPECT_GT(*std::max_element(alphas.begin(), alphas.end()) - *std::min_element(alphas.begin(), alphas.end()), 0.2f);
+  board.engine.SetTimeScale(0);
+  const float paused = line->color.a;
+  for (int i = 0; i < 8; ++i) {
+    board.Frames(2);
+    EXPECT_EQ(line->color.a, paused) << "frame " << 2 * i + 2 << " of the pause";
+  }
+  EXPECT_TRUE(warning->warningShown());
+  board.engine.SetTimeScale(1);
   board.engine.Destroy(near.gameObject());
   gm.item_now_in_box.Remove(&near);
   board.Frames(1);

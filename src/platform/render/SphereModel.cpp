@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -110,9 +111,13 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
   Quat q = t.rotation();
   Vec3 s = t.lossyScale() * radius;
   Vec2 c = view.ToPixels(t.position());
-  if (!StillShows(built_, view, q, s)) {
-    built_.geometry.Clear();
-    Build(view, built_.geometry);
+  bool shows = StillShows(built_, view, q, s);
+  if (!shows || !built_.kept) {
+    // An orb that turned visibly two frames running tumbles: it is built straight into the
+    // frame, since keeping its triangles would only cost a copy. The pose is noted either way,
+    // so the first frame it holds still keeps them.
+    bool tumbling = !shows && rebuiltLastFrame_;
+    rebuiltLastFrame_ = !shows;
     ++builds_;
     built_.valid = true;
     built_.centre = c;
@@ -128,6 +133,18 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
     built_.forward = view.forward;
     built_.pixelsPerUnitX = view.pixelsPerUnitX;
     built_.pixelsPerUnitY = view.pixelsPerUnitY;
+    built_.kept = !tumbling;
+    built_.geometry.Clear();
+    if (tumbling) {
+      Build(view, out);
+      PictureHash key;
+      key.Add(builds_);
+      key_ = key.Get();
+      return;
+    }
+    Build(view, built_.geometry);
+  } else {
+    rebuiltLastFrame_ = false;
   }
   float dx = c.x - built_.centre.x, dy = c.y - built_.centre.y;
   PictureHash key;
@@ -141,14 +158,18 @@ void SphereModel::BuildGeometry(const ViewProjection& view, GeometryBuffer& out)
     int base = out.Begin(b.texture);
     DrawVertex* dst = out.AddVertices(b.vertexCount);
     const DrawVertex* src = kept.vertices().data() + b.firstVertex;
-    for (int i = 0; i < b.vertexCount; ++i) {
-      dst[i] = src[i];
-      dst[i].x += dx;
-      dst[i].y += dy;
-    }
+    std::memcpy(dst, src, static_cast<size_t>(b.vertexCount) * sizeof(DrawVertex));
+    if (dx != 0 || dy != 0)
+      for (int i = 0; i < b.vertexCount; ++i) {
+        dst[i].x += dx;
+        dst[i].y += dy;
+      }
     int* idx = out.AddIndices(b.indexCount);
     const int* from = kept.indices().data() + b.firstIndex;
-    for (int i = 0; i < b.indexCount; ++i) idx[i] = from[i] + base;
+    if (base == 0)
+      std::memcpy(idx, from, static_cast<size_t>(b.indexCount) * sizeof(int));
+    else
+      for (int i = 0; i < b.indexCount; ++i) idx[i] = from[i] + base;
   }
 }
 

@@ -36,9 +36,9 @@ class SphereModel : public Component, public WorldDrawable {
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
   /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad. The
-  /// triangles of the last call are kept: an orb that only moved has them shifted, and one at
-  /// rest or turning too slowly to show (its rim moved under a quarter of a pixel since they
-  /// were made) costs a copy.
+  /// triangles are kept while the orb holds still: one that only moved has them shifted, and
+  /// one at rest or turning too slowly to show (its rim moved under a quarter of a pixel since
+  /// they were made) costs a copy; one that tumbles is built anew each frame.
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
   std::uint64_t PictureKey() const override { return key_; }
 
@@ -46,7 +46,8 @@ class SphereModel : public Component, public WorldDrawable {
   // What the kept triangles were made for.
   struct Built {
     GeometryBuffer geometry;
-    bool valid = false;
+    bool valid = false;  // the pose below is noted
+    bool kept = false;   // and `geometry` holds its triangles
     Vec2 centre{};
     Quat rotation{};
     Vec3 scale{};
@@ -63,6 +64,7 @@ class SphereModel : public Component, public WorldDrawable {
   SystemEntry<WorldRenderer, WorldDrawable> entry_;
   mutable Built built_;
   mutable std::uint64_t builds_ = 0;
+  mutable bool rebuiltLastFrame_ = false;
   mutable std::uint64_t key_ = 0;
 };
 

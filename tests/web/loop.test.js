@@ -6,23 +6,12 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage } = require('./lib');
+const { repo, serveThePage, GamePage } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(pageDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = serveThePage(pageDir, { before, after });
 
 /** Game steps, the page's clock and the loop's own clock (frame times in ms), read in one go. */
 async function clock(gp) {
@@ -66,9 +55,9 @@ function setHidden(gp, hidden) {
 
 describe('the main loop', () => {
   test('the game takes 60 steps for each second of real time', async () => {
-    const gp = await GamePage.open(browser, { width: 390, height: 844, scale: 1 });
+    const gp = await GamePage.open(served.browser, { width: 390, height: 844, scale: 1 });
     try {
-      await gp.goto(server.url);
+      await gp.goto(served.server.url);
       await sleep(500);
       assertRate(await stepRate(gp, 3000), 60);
     } finally {
@@ -77,9 +66,9 @@ describe('the main loop', () => {
   });
 
   test('a hidden page stands still and comes back without catching up', async () => {
-    const gp = await GamePage.open(browser, { width: 390, height: 844, scale: 1 });
+    const gp = await GamePage.open(served.browser, { width: 390, height: 844, scale: 1 });
     try {
-      await gp.goto(server.url);
+      await gp.goto(served.server.url);
       await sleep(300);
       await setHidden(gp, true);
       const hiddenAt = await clock(gp);
@@ -98,9 +87,9 @@ describe('the main loop', () => {
   });
 
   test('?speed=4 plays four steps for each step of real time', async () => {
-    const gp = await GamePage.open(browser, { width: 390, height: 844, scale: 1 });
+    const gp = await GamePage.open(served.browser, { width: 390, height: 844, scale: 1 });
     try {
-      await gp.goto(`${server.url}?speed=4`);
+      await gp.goto(`${served.server.url}?speed=4`);
       await sleep(500);
       assertRate(await stepRate(gp, 2000), 4 * 60);
     } finally {

@@ -5,23 +5,12 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
-const { repo, startServer, launchBrowser, GamePage, waitingItem } = require('./lib');
+const { repo, serveThePage, GamePage, waitingItem } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-let server;
-let browser;
-
-before(async () => {
-  server = await startServer(pageDir);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-});
+const served = serveThePage(pageDir, { before, after });
 
 /** The brightest channel of any pixel of a square of `side` CSS pixels around `at`. */
 function brightestAround(gp, at, side) {
@@ -34,9 +23,9 @@ function brightestAround(gp, at, side) {
 
 describe('a screen past the drawing buffer', () => {
   test('3840x2160 at pixel ratio 3: the canvas is what the buffer holds and the whole frame shows', async () => {
-    const gp = await GamePage.open(browser, { width: 3840, height: 2160, scale: 3, touch: true });
+    const gp = await GamePage.open(served.browser, { width: 3840, height: 2160, scale: 3, touch: true });
     try {
-      await gp.page.goto(`${server.url}?scene=MainGame&mode=3d&seed=1`);
+      await gp.page.goto(`${served.server.url}?scene=MainGame&mode=3d&seed=1`);
       const state = await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) &&
         s.ui.button_Setting?.interactable, { what: 'the play scene', timeout: 60000 });
       const sizes = await gp.eval(`(() => { const c = document.getElementById('canvas'); const gl = c.getContext('webgl');

@@ -137,6 +137,35 @@ describe('two tabs of the page on one browser profile', () => {
     }
   });
 
+  test('the lock granted just as the wait for an answer runs out: one load and one game', async () => {
+    const a = await GamePage.open(served.browser);
+    try {
+      await a.goto(gameAddress());
+      await startMenuReady(a);
+      const b = await openTabBeside(a);
+      // A busy tab: the grant of the lock it waited for reaches it only after its wait for an
+      // answer ran out (3 s) and it asked to take the lock over.
+      await b.page.addInitScript(() => {
+        const request = LockManager.prototype.request;
+        LockManager.prototype.request = function(name, options, callback) {
+          if (typeof options !== 'object' || options.ifAvailable || options.steal) return request.apply(this, arguments);
+          return request.call(this, name, options, (lock) => new Promise((r) => setTimeout(r, 3300)).then(() => callback(lock)));
+        };
+      });
+      await b.goto(gameAddress());
+      await startMenuReady(b);
+      await sleep(1000);
+      assert.equal(await b.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
+      const record = await b.eval('window.orbPage.storage');
+      assert.equal(record.owner, true);
+      assert.equal(record.lost, false);
+      await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
+      assert.deepEqual(b.consoleErrors, []);
+    } finally {
+      await a.close();
+    }
+  });
+
   test('a tab that cannot answer loses the data after a few seconds, and says so', async () => {
     const a = await GamePage.open(served.browser);
     try {

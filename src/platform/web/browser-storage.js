@@ -61,7 +61,10 @@ var orbBrowserStorage = {
     }
     var name = 'orblify-data:' + folder;
     var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
-    var hold = function(lock) {
+    // The request (1 at once if free, 2 waiting, 3 taking over) whose lock this tab holds.
+    var holder = 0;
+    var hold = function(request) {
+      holder = request;
       record['owner'] = true;
       if (channel) channel.onmessage = function(e) {
         if (e.data !== 'hand-over' || !orbBrowserStorage.release) return;
@@ -76,22 +79,28 @@ var orbBrowserStorage = {
       owned('');
       return new Promise(function(resolve) { orbBrowserStorage.release = resolve; });
     };
-    var whenTaken = function(err) {
-      if (!err || err.name !== 'AbortError' || !record['owner']) return;
+    // Only the lock held counts: the waiting request's lock taken over by this tab's own steal
+    // is not another tab's doing.
+    var takenFrom = function(request) {
+      return function(err) {
+        if (err && err.name === 'AbortError' && record['owner'] && holder === request) whenTaken();
+      };
+    };
+    var whenTaken = function() {
       record['owner'] = false;
       record['lost'] = true;
       orbBrowserStorage.release = null;
       lost();
     };
     locks['request'](name, {'ifAvailable': true}, function(lock) {
-      if (lock) return hold(lock);
+      if (lock) return hold(1);
       // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
       var waiting = typeof AbortController === 'function' ? new AbortController() : null;
       var stealing = false;
       var timer = setTimeout(function() {
         stealing = true;
         if (waiting) waiting.abort();
-        locks['request'](name, {'steal': true}, hold).catch(whenTaken);
+        locks['request'](name, {'steal': true}, function() { return hold(3); }).catch(takenFrom(3));
       }, orbBrowserStorage.handOverWaitMs);
       var options = waiting ? {'signal': waiting.signal} : {};
       locks['request'](name, options, function(lock) {
@@ -99,11 +108,11 @@ var orbBrowserStorage = {
         // Granted just as the wait ran out: the steal already asked for takes it (from this
         // request), so this one lets go at once instead of loading a second time.
         if (stealing) return null;
-        return hold(lock);
-      }).catch(whenTaken);
+        return hold(2);
+      }).catch(takenFrom(2));
       if (channel) channel.postMessage('hand-over');
       return null;
-    }).catch(whenTaken);
+    }).catch(takenFrom(1));
   },
 
   // Calls done(error, db, worthRetrying) once. A connection that opens after done was called with

@@ -109,6 +109,16 @@ struct PictureHash {
     std::memcpy(&bits, &f, sizeof bits);
     Add(std::uint64_t{bits});
   }
+  void Add(Vec2 v) {
+    Add(v.x);
+    Add(v.y);
+  }
+  void Add(const Color& c) {
+    Add(c.r);
+    Add(c.g);
+    Add(c.b);
+    Add(c.a);
+  }
   void AddPointer(const void* p) { Add(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(p))); }
   /// Eight bytes at a time, the tail zero-padded.
   void AddBytes(const void* data, size_t n);

@@ -4,6 +4,7 @@
 namespace orb {
 
 class UiPainter;
+struct PictureHash;
 
 /// Something an overlay element draws (an image, a text label, a slider's bar). The overlay walks
 /// its canvases parents first and asks each graphic to paint into its element's rectangle.
@@ -19,6 +20,11 @@ class Graphic {
   /// Adds the graphic's triangles for `rect` (target pixels, top-left origin, before the press
   /// and disabled looks that the painter applies). Called while drawing; must not change the scene.
   virtual void Paint(UiPainter& painter, const Rect& rect) const = 0;
+  /// Folds in everything of its own that Paint reads (every setting, the texture with its pixel
+  /// version), so that equal numbers paint equal triangles for equal rectangles. The overlay
+  /// paints again only when the number of a frame differs from the last one painted; a setting
+  /// left out here would leave its changes unseen.
+  virtual void AddLook(PictureHash& key) const = 0;
 };
 
 }  // namespace orb

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/render/Geometry.h"
 #include "platform/ui/internal/UiPainter.h"
 
 namespace orb {
@@ -21,6 +22,24 @@ void Image::Paint(UiPainter& painter, const Rect& rect) const {
   }
   painter.RoundedRect(rect, radius, top, bottom, texture.get());
   if (outlineWidth > 0) painter.RoundedOutline(rect, radius, outlineWidth * s, outlineColor.WithAlpha(outlineColor.a * color.a));
+}
+
+void Image::AddLook(PictureHash& key) const {
+  key.Add(color);
+  if (texture) {
+    key.Add(texture->id());
+    key.Add(texture->version());
+    key.Add(static_cast<std::uint64_t>(texture->blend()) << 1 | (texture->linearFilter() ? 1u : 0u));
+  } else {
+    key.Add(std::uint64_t{0});
+  }
+  key.Add(cornerRadius);
+  key.Add(gradient);
+  key.Add(outlineWidth);
+  key.Add(outlineColor);
+  key.Add(shadowColor);
+  key.Add(shadowOffset);
+  key.Add(shadowBlur);
 }
 
 }  // namespace orb

@@ -31,6 +31,7 @@ class Image : public Component, public Graphic {
 
   /// Shadow, then the fill, then the outline.
   void Paint(UiPainter& painter, const Rect& rect) const override;
+  void AddLook(PictureHash& key) const override;
 };
 
 }  // namespace orb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Geometry.h"
 #include "platform/ui/internal/Layout.h"
 #include "platform/ui/internal/UiPainter.h"
 
@@ -89,6 +90,18 @@ void Slider::Paint(UiPainter& painter, const Rect& rect) const {
     painter.SoftShadow({knob.x, knob.y + d * 0.08f, d, d}, d * 0.5f, d * 0.3f, Color{0, 0, 0, 0.3f * handleColor.a});
     painter.RoundedRect(knob, d * 0.5f, handleColor, handleColor);
   }
+}
+
+void Slider::AddLook(PictureHash& key) const {
+  key.Add(minValue_);
+  key.Add(maxValue_);
+  key.Add(value_);
+  key.Add(backgroundColor);
+  key.Add(fillColor);
+  key.Add(handleColor);
+  key.Add(cornerRadius);
+  key.Add(fillInset);
+  key.Add(std::uint64_t{showHandle ? 1u : 0u});
 }
 
 }  // namespace orb

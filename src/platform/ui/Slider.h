@@ -55,6 +55,7 @@ class Slider : public PointerHandler, public Graphic {
   void OnDrag(const PointerEventData& data) override;
   /// The track, the fill from the left edge and the optional knob.
   void Paint(UiPainter& painter, const Rect& rect) const override;
+  void AddLook(PictureHash& key) const override;
 
  private:
   float Clamped(float v) const;

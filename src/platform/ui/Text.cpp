@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/Geometry.h"
 #include "platform/ui/internal/TextCache.h"
 #include "platform/ui/internal/UiPainter.h"
 
@@ -54,6 +55,18 @@ void Text::Paint(UiPainter& painter, const Rect& rect) const {
     }
   }
   painter.BlitUnmapped({x, y, w, h}, line->texture.get(), color);
+}
+
+void Text::AddLook(PictureHash& key) const {
+  key.AddBytes(text.data(), text.size());
+  key.Add(fontSize);
+  key.Add(color);
+  key.Add(static_cast<std::uint64_t>(horizontalAlign) << 8 | static_cast<std::uint64_t>(verticalAlign) << 4 |
+          (bold ? 4u : 0u) | (wrap ? 2u : 0u) | (shrinkToFit ? 1u : 0u));
+  key.Add(shadowColor);
+  key.Add(shadowOffset);
+  key.Add(outlineWidth);
+  key.Add(outlineColor);
 }
 
 }  // namespace orb

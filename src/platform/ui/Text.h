@@ -42,6 +42,7 @@ class Text : public Component, public Graphic {
 
   /// Shadow, outline, then the glyphs, laid out in whole target pixels.
   void Paint(UiPainter& painter, const Rect& rect) const override;
+  void AddLook(PictureHash& key) const override;
 };
 
 }  // namespace orb

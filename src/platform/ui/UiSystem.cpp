@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "platform/core/Log.h"
@@ -66,50 +67,98 @@ bool UiSystem::Walkable(const GameObject& o, bool root) {
 
 // ---------------------------------------------------------------- drawing
 
-void UiSystem::DrawTree(GameObject& o, const Rect& parent, float scale, UiPainter& painter, bool root) {
+// The one walk that both painting and the picture's number take, so that the number reads
+// exactly what painting does: `visit(graphic, rect, style)` for every graphic drawn, in order.
+template <class Visit>
+void UiSystem::WalkTree(GameObject& o, const Rect& parent, float scale, PaintStyle style, bool root,
+                        Visit& visit) const {
   if (!Walkable(o, root)) return;
   Rect rect = ui_internal::ChildRect(o, parent, scale);
-  PaintStyle saved = painter.style;
   if (auto* button = o.GetComponent<Button>()) {
     if (!button->interactable) {
-      painter.style.saturation *= kDisabledSaturation;
-      painter.style.alpha *= kDisabledAlpha;
+      style.saturation *= kDisabledSaturation;
+      style.alpha *= kDisabledAlpha;
     } else if (button->pressed()) {
-      painter.style = painter.style.ScaledAbout(rect.Center(), button->pressedScale);
-      painter.style.brightness *= button->pressedBrightness;
+      style = style.ScaledAbout(rect.Center(), button->pressedScale);
+      style.brightness *= button->pressedBrightness;
     }
   }
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get())) g->Paint(painter, rect);
-  for (Transform* child : o.transform().children()) DrawTree(child->gameObject(), rect, scale, painter, false);
-  painter.style = saved;
+    if (auto* g = dynamic_cast<const Graphic*>(c.get())) visit(*g, rect, style);
+  for (Transform* child : o.transform().children()) WalkTree(child->gameObject(), rect, scale, style, false, visit);
+}
+
+template <class Visit>
+void UiSystem::WalkCanvases(Visit& visit) const {
+  Rect screen = ui_internal::ScreenRectOf(engine_);
+  for (Canvas* canvas : Canvases()) {
+    if (!Live(canvas)) continue;
+    const float scale = canvas->scaleFactor();
+    visit.BeginCanvas(scale);
+    WalkTree(canvas->gameObject(), screen, scale, PaintStyle{}, true, visit);
+  }
 }
 
 const GeometryBuffer& UiSystem::BuildGeometry() {
   geometry_.Clear();
-  Rect screen = ui_internal::ScreenRectOf(engine_);
-  for (Canvas* canvas : Canvases()) {
-    if (!Live(canvas)) continue;
-    UiPainter painter(geometry_, text_.get(), canvas->scaleFactor());
-    DrawTree(canvas->gameObject(), screen, canvas->scaleFactor(), painter, true);
-  }
+  struct Painting {
+    GeometryBuffer& out;
+    ui_internal::TextCache* text;
+    std::optional<UiPainter> painter;
+    void BeginCanvas(float scale) { painter.emplace(out, text, scale); }
+    void operator()(const Graphic& g, const Rect& rect, const PaintStyle& style) {
+      painter->style = style;
+      g.Paint(*painter, rect);
+    }
+  } painting{geometry_, text_.get(), std::nullopt};
+  WalkCanvases(painting);
+  // Texts age by the pictures painted, not by the frames shown: a kept picture still draws
+  // with the textures its last painting took.
+  text_->EndFrame();
+  ++geometryBuilds_;
   prepared_ = false;
+  builtFrom_ = 0;
   return geometry_;
+}
+
+std::uint64_t UiSystem::LookNumber() const {
+  struct Folding {
+    PictureHash key;
+    void BeginCanvas(float scale) {
+      key.Add(std::uint64_t{0x43414e56});  // a canvas starts here, whatever came before
+      key.Add(scale);
+    }
+    void operator()(const Graphic& g, const Rect& rect, const PaintStyle& style) {
+      key.Add(rect.x);
+      key.Add(rect.y);
+      key.Add(rect.width);
+      key.Add(rect.height);
+      key.Add(style.scale);
+      key.Add(style.shift);
+      key.Add(style.brightness);
+      key.Add(style.saturation);
+      key.Add(style.alpha);
+      g.AddLook(key);
+    }
+  } folding;
+  folding.key.Add(static_cast<std::uint64_t>(engine_.screenWidth()) << 32 |
+                  static_cast<std::uint32_t>(engine_.screenHeight()));
+  WalkCanvases(folding);
+  return folding.key.Get();
 }
 
 std::uint64_t UiSystem::PreparePicture(const RenderContext& ctx) {
   if (!ctx.renderer) return 1;
-  const GeometryBuffer& g = BuildGeometry();
-  prepared_ = true;
-  PictureHash key;
-  key.AddBytes(g.vertices().data(), g.vertices().size() * sizeof(DrawVertex));
-  key.AddBytes(g.indices().data(), g.indices().size() * sizeof(int));
-  for (const DrawBatch& b : g.batches()) {
-    key.Add(b.texture ? b.texture->id() : 0);
-    key.Add(b.texture ? b.texture->version() : 0);
-    key.Add(static_cast<std::uint64_t>(b.vertexCount) << 32 | static_cast<std::uint32_t>(b.indexCount));
+  // The widgets' settings are plain fields written from everywhere; their number, folded from
+  // what painting reads, costs a walk of the tree where painting and hashing its triangles cost
+  // far more, so a picture is painted only when that number moves.
+  const std::uint64_t look = LookNumber();
+  if (look != builtFrom_) {
+    BuildGeometry();
+    builtFrom_ = look;
   }
-  picture_ = key.Get();
+  prepared_ = true;
+  picture_ = look;
   return picture_;
 }
 
@@ -128,7 +177,6 @@ void UiSystem::Draw(RenderContext& ctx) {
     Log("ui: the renderer refused overlay geometry: " + error);
   }
   SDL_SetRenderDrawBlendMode(ctx.renderer, previous);
-  text_->EndFrame();
 }
 
 // ---------------------------------------------------------------- hit tests and queries

@@ -17,6 +17,7 @@ namespace orb {
 
 class Canvas;
 class UiPainter;
+struct PaintStyle;
 
 namespace ui_internal {
 class TextCache;
@@ -43,8 +44,10 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   ~UiSystem() override;
 
   int LayerOrder() const override { return order::layer::kOverlay; }
-  /// Builds the overlay's triangles; the number is made from them (vertices, indices and the
-  /// textures with their pixel versions), so any change of any widget changes it.
+  /// Gets the overlay's triangles ready: the number is folded from everything painting reads
+  /// (the screen, the canvases and their scales, each drawn graphic's rectangle, press or
+  /// disabled look and settings, textures by id and pixel version), and the triangles are
+  /// painted again only when it differs from the number of the ones kept.
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Submits the triangles (built now unless PreparePicture built them); leaves the draw blend
   /// mode as it found it.
@@ -64,6 +67,10 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   /// Builds this frame's overlay triangles without calling SDL (text is rasterised on the way);
   /// Draw() submits them. The buffer is reused by the next call.
   const GeometryBuffer& BuildGeometry();
+  /// The triangles last built (by BuildGeometry or a PreparePicture that needed them).
+  const GeometryBuffer& geometry() const { return geometry_; }
+  /// How many times the triangles were built: a frame whose picture is unchanged adds none.
+  std::uint64_t geometryBuilds() const { return geometryBuilds_; }
 
   /// The centre of the first active object of that name below a canvas (in drawing order), in
   /// target pixels with the origin at the top-left; nullopt when there is none.
@@ -85,7 +92,12 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
     std::uint64_t seq;
   };
   static bool Walkable(const GameObject& o, bool root);
-  void DrawTree(GameObject& o, const Rect& parent, float scale, UiPainter& painter, bool root);
+  template <class Visit>
+  void WalkTree(GameObject& o, const Rect& parent, float scale, PaintStyle style, bool root, Visit& visit) const;
+  template <class Visit>
+  void WalkCanvases(Visit& visit) const;
+  /// The number of the picture the overlay would paint now (see PreparePicture).
+  std::uint64_t LookNumber() const;
   GameObject* HitTree(GameObject& o, const Rect& parent, float scale, Vec2 p, bool root) const;
   void CollectTree(GameObject& o, bool root, std::vector<GameObject*>& out) const;
 
@@ -102,6 +114,8 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   GeometryBuffer geometry_;
   bool prepared_ = false;  // geometry_ is this frame's and not drawn yet
   std::uint64_t picture_ = 0;  // its number
+  std::uint64_t builtFrom_ = 0;  // the number geometry_ was painted for; 0 when not known
+  std::uint64_t geometryBuilds_ = 0;
   std::unique_ptr<ui_internal::TextCache> text_;
   bool reportedFailure_ = false;
 

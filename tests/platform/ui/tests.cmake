@@ -4,4 +4,5 @@ target_sources(orb_platform_tests PRIVATE
   platform/ui/SliderTest.cpp
   platform/ui/TextCacheTest.cpp
   platform/ui/UiDrawTest.cpp
+  platform/ui/UiPictureTest.cpp
 )

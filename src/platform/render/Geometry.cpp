@@ -1,5 +1,7 @@
 #include "platform/render/Geometry.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 
 namespace orb {
@@ -19,6 +21,16 @@ int GeometryBuffer::Begin(const Texture* texture) {
     batches_.push_back(b);
   }
   return batches_.back().vertexCount;
+}
+
+void GeometryBuffer::Append(const GeometryBuffer& other) {
+  for (const DrawBatch& b : other.batches_) {
+    const int base = Begin(b.texture);
+    DrawVertex* v = AddVertices(b.vertexCount);
+    std::copy_n(other.vertices_.begin() + b.firstVertex, b.vertexCount, v);
+    int* index = AddIndices(b.indexCount);
+    for (int i = 0; i < b.indexCount; ++i) index[i] = other.indices_[static_cast<size_t>(b.firstIndex + i)] + base;
+  }
 }
 
 void PictureHash::AddBytes(const void* data, size_t n) {

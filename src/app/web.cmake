@@ -24,6 +24,7 @@ option(ORB_WEB_CLOSURE "Minify the page's JavaScript with the closure compiler (
 function(orb_web_page target)
   set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
   set(storage ${CMAKE_SOURCE_DIR}/src/platform/web/browser-storage.js)
+  set(audio_context ${CMAKE_SOURCE_DIR}/web/audio-context.js)
   # Emscripten only looks up these runtime functions when they are named before the link
   # starts; without them the page dies before its first frame. The `$` names need a file.
   set(response ${CMAKE_BINARY_DIR}/web-library-funcs.rsp)
@@ -36,15 +37,18 @@ function(orb_web_page target)
   endforeach()
   target_link_options(${target} PRIVATE
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sMINIFY_HTML=0
+    # The drawing uses WebGL 1 as it is, no extension: turning on every one the browser offers
+    # cost the page's start about 100 ms of a slow phone's time.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sEXPORTED_FUNCTIONS=_main,_orb_state_json
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-    "SHELL:--pre-js ${storage}" "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
+    "SHELL:--pre-js ${storage}" "SHELL:--pre-js ${audio_context}" "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
   if(ORB_WEB_CLOSURE AND DEFINED ENV{EM_CLOSURE_COMPILER})
     target_link_options(${target} PRIVATE --closure 1)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${shell};${storage};${ORB_WEB_FONT_DIR}/DejaVuSans.ttf;${ORB_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
+    LINK_DEPENDS "${shell};${storage};${audio_context};${ORB_WEB_FONT_DIR}/DejaVuSans.ttf;${ORB_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
   # The page's other files (manifest, service worker, icons, styles) go beside it; the service
   # worker's cache version is a hash of the linked files, so this runs after every link.
   if(EXISTS ${CMAKE_SOURCE_DIR}/web/build-assets.sh)

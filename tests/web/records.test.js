@@ -137,6 +137,35 @@ describe('two tabs of the page on one browser profile', () => {
     }
   });
 
+  test('the lock granted just as the wait for an answer runs out: one load and one game', async () => {
+    const a = await GamePage.open(served.browser);
+    try {
+      await a.goto(gameAddress());
+      await startMenuReady(a);
+      const b = await openTabBeside(a);
+      // A busy tab: the grant of the lock it waited for reaches it only after its wait for an
+      // answer ran out (3 s) and it asked to take the lock over.
+      await b.page.addInitScript(() => {
+        const request = LockManager.prototype.request;
+        LockManager.prototype.request = function(name, options, callback) {
+          if (typeof options !== 'object' || options.ifAvailable || options.steal) return request.apply(this, arguments);
+          return request.call(this, name, options, (lock) => new Promise((r) => setTimeout(r, 3300)).then(() => callback(lock)));
+        };
+      });
+      await b.goto(gameAddress());
+      await startMenuReady(b);
+      await sleep(1000);
+      assert.equal(await b.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
+      const record = await b.eval('window.orbPage.storage');
+      assert.equal(record.owner, true);
+      assert.equal(record.lost, false);
+      await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
+      assert.deepEqual(b.consoleErrors, []);
+    } finally {
+      await a.close();
+    }
+  });
+
   test('a tab that cannot answer loses the data after a few seconds, and says so', async () => {
     const a = await GamePage.open(served.browser);
     try {
@@ -273,6 +302,169 @@ describe('records the browser damaged or could not keep', () => {
       await gp.reload();
       assert.equal(JSON.parse((await startMenuReady(gp)).bestScoreFile).BestScore, second.best);
       await figure('quota back, a game and a reload', gp);
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
+/** Plays from the start menu until the game scored; returns that score. */
+async function scoreInAGame(gp) {
+  await startMenuReady(gp);
+  await gp.tapNamed('button_Start');
+  await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
+    { what: 'the play scene' });
+  return (await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 })).score;
+}
+
+describe('a reload at once after the best score is saved', () => {
+  // Each case arms its page (window.orbArmed) once the game scored, then ends the game, whose
+  // save starts the copy; the page is reloaded before that copy is known to be stored.
+  const cases = [
+    {
+      // A slow phone: the frame that saves goes on for a while, and the page's reload comes in
+      // the meantime, before the page heard that its write went through.
+      what: 'the page is busy right after the save, and reloads from it',
+      init: () => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function(value, key) {
+          const request = put.apply(this, arguments);
+          if (window.orbArmed && String(key).endsWith('/JsonData.text')) {
+            window.orbArmed = false;
+            location.reload();
+            const end = performance.now() + 300;
+            while (performance.now() < end) {}
+          }
+          return request;
+        };
+      },
+      reloadsItself: true,
+    },
+    {
+      // A busy browser: writes are stored, but the page hears so only seconds later; the save
+      // comes while the copy before it is still unconfirmed.
+      what: 'the storage confirms writes late, and the player reloads right after the save',
+      init: () => {
+        const transaction = IDBDatabase.prototype.transaction;
+        IDBDatabase.prototype.transaction = function(names, mode) {
+          const t = transaction.apply(this, arguments);
+          if (mode === 'readwrite' && window.orbArmed) {
+            let handler = null;
+            t.addEventListener('complete', (e) => setTimeout(() => handler && handler.call(t, e), 60000));
+            Object.defineProperty(t, 'oncomplete', { set(f) { handler = f; }, get() { return handler; } });
+          }
+          return t;
+        };
+      },
+      armedBeforePlay: true,
+      reloadsItself: false,
+    },
+  ];
+  for (const { what, init, armedBeforePlay, reloadsItself } of cases) {
+    test(what, async () => {
+      const gp = await GamePage.open(served.browser, { init });
+      try {
+        await gp.goto(`${gameAddress()}&echo`);
+        if (armedBeforePlay) await gp.eval('window.orbArmed = true');
+        const score = await scoreInAGame(gp);
+        await gp.eval('window.orbArmed = true');
+        const navigated = gp.page.waitForNavigation({ timeout: 30000 });
+        await gp.fillBox(60, { settled: true });
+        if (!reloadsItself) {
+          await gp.waitForState((s) => s.bestScoreFile !== null, { what: 'the best score saved' });
+          await gp.page.reload();
+        }
+        await navigated;
+        await gp.waitForMenu();
+        const menu = await startMenuReady(gp);
+        await figure(`${what}: after the reload`, gp);
+        assert.ok(menu.bestScoreFile !== null, 'the best score file was stored');
+        assert.equal(JSON.parse(menu.bestScoreFile).BestScore, score);
+        assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${score}\\b`));
+      } finally {
+        await gp.close();
+      }
+    });
+  }
+});
+
+describe('a load of the stored records that fails', () => {
+  const storedBest = 1000;
+  // Every open or read fails while localStorage.orbFailLoads holds a number above 0 (each
+  // failure takes one off) or "always".
+  const failing = (how) => `(() => {
+    const failNow = () => {
+      const left = localStorage.getItem('orbFailLoads');
+      if (left === 'always') return true;
+      if (!(Number(left) > 0)) return false;
+      localStorage.setItem('orbFailLoads', String(Number(left) - 1));
+      return true;
+    };
+    if (${JSON.stringify(how)} === 'open') {
+      // Asked for an older layout than the store has, the browser answers with an error event.
+      const open = IDBFactory.prototype.open;
+      IDBFactory.prototype.open = function(name, version) {
+        return open.call(this, name, version !== undefined && failNow() ? 1 : version);
+      };
+    } else {
+      const transaction = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function(names, mode) {
+        const t = transaction.apply(this, arguments);
+        if (mode !== 'readwrite' && failNow()) t.objectStore('FILE_DATA').openCursor().onsuccess = () => t.abort();
+        return t;
+      };
+    }
+  })()`;
+
+  async function withStoredBest(gp, fails) {
+    await storeEntries(gp, [['JsonData.text', 0o100644, JSON.stringify({ BestScore: storedBest })]]);
+    await gp.eval(`localStorage.setItem('orbFailLoads', ${JSON.stringify(String(fails))})`);
+    await gp.goto(`${gameAddress()}&echo`);
+    return startMenuReady(gp);
+  }
+
+  for (const [how, what] of [['open', 'an open'], ['read', 'a read']]) {
+    test(`${what} that fails once is tried again, and the records load`, async () => {
+      const gp = await GamePage.open(served.browser, { init: failing(how) });
+      try {
+        const menu = await withStoredBest(gp, 1);
+        assert.equal(await gp.eval("localStorage.getItem('orbFailLoads')"), '0', 'the failure happened');
+        assert.equal(JSON.parse(menu.bestScoreFile).BestScore, storedBest);
+        assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${storedBest}\\b`));
+        assert.equal((await gp.eval('window.orbPage.storage')).loadAttempts, 2);
+        assert.deepEqual(gp.log.filter((l) => l.startsWith('storage:')), []);
+        assert.deepEqual(gp.consoleErrors, []);
+      } finally {
+        await gp.close();
+      }
+    });
+  }
+
+  test('a load that keeps failing: the player is told, and the stored best is never written over', async () => {
+    const gp = await GamePage.open(served.browser, { init: failing('read') });
+    try {
+      const menu = await withStoredBest(gp, 'always');
+      assert.equal(menu.bestScoreFile, null, 'nothing loaded');
+      assert.equal(await gp.eval("Module.ccall('orb_toast', 'string', [], [])"), 'Storage unavailable: progress not saved');
+      const refusals = gp.log.filter((l) => l.startsWith('storage: the browser refused'));
+      assert.equal(refusals.length, 1, gp.log.join('\n'));
+      assert.equal((await gp.eval('window.orbPage.storage')).loadAttempts, 3);
+
+      // A game that ends with a best of its own, below the stored one, which it never saw.
+      const score = await scoreInAGame(gp);
+      const end = await fillToTheTop(gp);
+      const saved = await gp.waitForState((s) => s.bestScoreFile !== null, { what: 'the best score saved in memory' });
+      assert.equal(JSON.parse(saved.bestScoreFile).BestScore, Math.max(score, end.score));
+      await setHidden(gp, true);
+      await sleep(500);
+      await gp.eval("localStorage.setItem('orbFailLoads', '0')");
+      const kept = await figure('a load that keeps failing, then a game', gp);
+      assert.equal(kept.best, storedBest);
+
+      await gp.reload();
+      const again = await startMenuReady(gp);
+      assert.equal(JSON.parse(again.bestScoreFile).BestScore, storedBest);
       assert.deepEqual(gp.consoleErrors, []);
     } finally {
       await gp.close();

@@ -63,7 +63,10 @@ std::unique_ptr<Display> Display::OpenWindow(int w, int h, bool fullscreen, std:
   SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("no display to open a window on: " + SdlError());
 #ifdef __EMSCRIPTEN__
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // The page draws only with WebGL: a window made without it is made again by SDL's GLES2
+  // renderer, resizing the canvas twice more on the page's start.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_OPENGL |
+                 (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 #else
   // Full screen is entered once the window stands (SetFullscreen).
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;

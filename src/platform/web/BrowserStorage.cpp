@@ -23,11 +23,12 @@ struct StorageState {
   bool loaded = false;
   bool kept = false;
   bool handedOver = false;      // another tab asked for the folder; this one stores no more
-  bool copying = false;
-  bool copyAgain = false;       // a file changed while a copy was under way
+  int lastCopy = 0;             // copies are numbered from 1
+  int changeCopy = 0;           // the copy under way for changed files, 0 when none is
+  bool copyAgain = false;       // a file changed while that copy was under way
   bool failureShown = false;
-  std::vector<std::function<void()>> waiting;  // flushes that end with the next finished copy
-  std::vector<std::function<void()>> nextWaiting;
+  // Flushes, each ending with the copy started for it.
+  std::vector<std::pair<int, std::function<void()>>> waiting;
 };
 
 StorageState& State() {
@@ -35,7 +36,8 @@ StorageState& State() {
   return state;
 }
 
-void StartCopy();
+void StartCopy(bool forChanges, std::function<void()> done);
+void CopyChanges();
 void HandOver();
 
 }  // namespace
@@ -70,16 +72,17 @@ EM_JS(void, orb_js_claim_storage, (const char* folder), {
   });
 });
 
-EM_JS(void, orb_js_copy_storage, (), {
+EM_JS(void, orb_js_copy_storage, (int copy), {
   orbBrowserStorage.store(function(err) {
     var quota = !!err && (err.name === 'QuotaExceededError' || /quota/i.test(String(err.message)));
-    ccall('orb_storage_copied', null, ['string', 'number'], [err ? orbBrowserStorage.errorText(err) : '', quota ? 1 : 0]);
+    ccall('orb_storage_copied', null, ['string', 'number', 'number'], [err ? orbBrowserStorage.errorText(err) : '', quota ? 1 : 0, copy]);
   });
 });
 
 EM_JS(void, orb_js_release_storage, (), {
   var release = orbBrowserStorage.releaseWhenStored;
   orbBrowserStorage.releaseWhenStored = null;
+  orbBrowserStorage.closeDatabase();
   if (release) release();
 });
 
@@ -96,6 +99,8 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* brok
   StorageState& s = State();
   s.loaded = true;
   if (error && *error) {
+    // Never an empty folder that looks loaded: nothing is copied back this run, so what the
+    // store holds stays as it is for the next visit.
     Log(std::string("storage: the browser refused its storage (") + error + "), nothing will be saved this run");
   } else {
     s.kept = true;
@@ -110,45 +115,49 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* brok
   }
   DataFolder::SetPath(kBrowserDataFolder);
   DataFolder::SetChangeListener([](const std::string&) {
-    StorageState& st = State();
-    if (!st.kept) return;
-    if (st.copying)
-      st.copyAgain = true;
-    else
-      StartCopy();
+    if (State().kept) CopyChanges();
   });
   if (s.ready) s.ready(s.readyContext);
+  if (!s.kept) {
+    // The menu shows no best score now, which the player must not take for the records lost.
+    s.failureShown = true;
+    Toast::Show("Storage unavailable: progress not saved", kFailureToastSeconds);
+  }
 }
 
-EMSCRIPTEN_KEEPALIVE void orb_storage_copied(const char* error, int quota) {
+EMSCRIPTEN_KEEPALIVE void orb_storage_copied(const char* error, int quota, int copy) {
   using namespace orb;
   StorageState& s = State();
-  s.copying = false;
   if (error && *error && !s.failureShown) {
     // Said once a run: the next write tries again, and a player told twice learns nothing new.
     s.failureShown = true;
     Log(std::string("storage: could not store the data folder in the browser (") + error + ")");
     Toast::Show(quota ? "Storage full: progress not saved" : "Storage failed: progress not saved", kFailureToastSeconds);
   }
-  std::vector<std::function<void()>> done;
-  done.swap(s.waiting);
-  if (s.copyAgain || !s.nextWaiting.empty()) {
+  if (copy == s.changeCopy) {
+    s.changeCopy = 0;
+    bool again = s.copyAgain;
     s.copyAgain = false;
-    s.waiting.swap(s.nextWaiting);
-    StartCopy();
+    if (again && s.kept) CopyChanges();
+  }
+  std::vector<std::function<void()>> done;
+  for (auto it = s.waiting.begin(); it != s.waiting.end();) {
+    if (it->first == copy) {
+      done.push_back(std::move(it->second));
+      it = s.waiting.erase(it);
+    } else {
+      ++it;
+    }
   }
   for (auto& f : done)
     if (f) f();
 }
 
+// A copy of its own at once, even beside one under way: a page being closed runs no callback
+// again, so a copy that waited for the earlier one to finish would never be made.
 EMSCRIPTEN_KEEPALIVE void orb_storage_page_hidden() {
   using namespace orb;
-  StorageState& s = State();
-  if (!s.kept) return;
-  if (s.copying)
-    s.copyAgain = true;
-  else
-    StartCopy();
+  if (State().kept) StartCopy(false, nullptr);
 }
 
 EMSCRIPTEN_KEEPALIVE void orb_storage_hand_over() {
@@ -172,10 +181,25 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_lost() {
 namespace orb {
 namespace {
 
-void StartCopy() {
+// Each copy stores every file not yet known to be stored, so one started beside another holds
+// all that one holds too; the browser stores them in the order they were started. `done` runs
+// once this copy is stored or refused (at once when nothing changed).
+void StartCopy(bool forChanges, std::function<void()> done) {
   StorageState& s = State();
-  s.copying = true;
-  orb_js_copy_storage();
+  int copy = ++s.lastCopy;
+  if (forChanges) s.changeCopy = copy;
+  if (done) s.waiting.emplace_back(copy, std::move(done));
+  orb_js_copy_storage(copy);
+}
+
+// Files change in bursts (a game's end writes several): one copy at a time, and one more for
+// all that changed meanwhile.
+void CopyChanges() {
+  StorageState& s = State();
+  if (s.changeCopy)
+    s.copyAgain = true;
+  else
+    StartCopy(true, nullptr);
 }
 
 // The game stops first, so nothing it writes afterwards is left out; then the last copy, and
@@ -208,12 +232,7 @@ void FlushBrowserStorage(std::function<void()> done) {
     if (done) done();
     return;
   }
-  if (s.copying) {
-    s.nextWaiting.push_back(std::move(done));
-    return;
-  }
-  s.waiting.push_back(std::move(done));
-  StartCopy();
+  StartCopy(false, std::move(done));
 }
 
 bool BrowserStorageKept() { return State().kept; }

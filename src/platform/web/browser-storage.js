@@ -18,6 +18,12 @@ var orbBrowserStorage = {
   version: 21,
   storeName: 'FILE_DATA',
   handOverWaitMs: 3000,
+  // How long an open may wait for an older copy of the page to let go of the store, and how
+  // long a load may take at all, before it counts as failed; and the pauses before each retry
+  // of a failed load (a busy browser can fail one now and then).
+  blockedWaitMs: 5000,
+  loadWaitMs: 20000,
+  loadRetryMs: [250, 1000],
   folder: '',
   db: null,
   // Path -> modification time (ms) of each entry as this tab last loaded or stored it.
@@ -55,7 +61,10 @@ var orbBrowserStorage = {
     }
     var name = 'orblify-data:' + folder;
     var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
-    var hold = function(lock) {
+    // The request (1 at once if free, 2 waiting, 3 taking over) whose lock this tab holds.
+    var holder = 0;
+    var hold = function(request) {
+      holder = request;
       record['owner'] = true;
       if (channel) channel.onmessage = function(e) {
         if (e.data !== 'hand-over' || !orbBrowserStorage.release) return;
@@ -70,37 +79,67 @@ var orbBrowserStorage = {
       owned('');
       return new Promise(function(resolve) { orbBrowserStorage.release = resolve; });
     };
-    var whenTaken = function(err) {
-      if (!err || err.name !== 'AbortError' || !record['owner']) return;
+    // Only the lock held counts: the waiting request's lock taken over by this tab's own steal
+    // is not another tab's doing.
+    var takenFrom = function(request) {
+      return function(err) {
+        if (err && err.name === 'AbortError' && record['owner'] && holder === request) whenTaken();
+      };
+    };
+    var whenTaken = function() {
       record['owner'] = false;
       record['lost'] = true;
       orbBrowserStorage.release = null;
       lost();
     };
     locks['request'](name, {'ifAvailable': true}, function(lock) {
-      if (lock) return hold(lock);
+      if (lock) return hold(1);
       // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
       var waiting = typeof AbortController === 'function' ? new AbortController() : null;
+      var stealing = false;
       var timer = setTimeout(function() {
+        stealing = true;
         if (waiting) waiting.abort();
-        locks['request'](name, {'steal': true}, hold).catch(whenTaken);
+        locks['request'](name, {'steal': true}, function() { return hold(3); }).catch(takenFrom(3));
       }, orbBrowserStorage.handOverWaitMs);
       var options = waiting ? {'signal': waiting.signal} : {};
       locks['request'](name, options, function(lock) {
         clearTimeout(timer);
-        return hold(lock);
-      }).catch(whenTaken);
+        // Granted just as the wait ran out: the steal already asked for takes it (from this
+        // request), so this one lets go at once instead of loading a second time.
+        if (stealing) return null;
+        return hold(2);
+      }).catch(takenFrom(2));
       if (channel) channel.postMessage('hand-over');
       return null;
-    }).catch(whenTaken);
+    }).catch(takenFrom(1));
   },
 
+  // Calls done(error, db, worthRetrying) once. A connection that opens after done was called with
+  // an error (an open that waited too long) is closed at once.
   openDatabase: function(folder, done) {
     var request;
+    var answered = false;
+    var answer = function(err, db, again) {
+      if (answered) {
+        if (db) db.close();
+        return;
+      }
+      answered = true;
+      clearTimeout(blockedTimer);
+      if (db) {
+        // A newer copy of the page that needs the store in a new layout asks this one to let go;
+        // so does the browser when the site's data is cleared.
+        db.onversionchange = function() { orbBrowserStorage.closeDatabase(); };
+        db.onclose = function() { if (orbBrowserStorage.db === db) orbBrowserStorage.db = null; };
+      }
+      done(err, db, again);
+    };
+    var blockedTimer = null;
     try {
       request = indexedDB.open(folder, orbBrowserStorage.version);
     } catch (e) {
-      done(e);
+      answer(e, null, true);
       return;
     }
     request.onupgradeneeded = function() {
@@ -110,12 +149,24 @@ var orbBrowserStorage = {
         : db.createObjectStore(orbBrowserStorage.storeName);
       if (!store.indexNames.contains('timestamp')) store.createIndex('timestamp', 'timestamp', {unique: false});
     };
-    request.onsuccess = function() { done(null, request.result); };
+    request.onsuccess = function() { answer(null, request.result); };
     request.onerror = function(e) {
       e.preventDefault();
-      done(request.error);
+      answer(request.error, null, true);
     };
-    request.onblocked = function() { done(new Error('the storage is held open by an older copy of the page')); };
+    // The older copy was asked to let go; the open goes on by itself once it has.
+    request.onblocked = function() {
+      if (blockedTimer === null && !answered) blockedTimer = setTimeout(function() {
+        // Opening again would wait behind the same copy.
+        answer(new Error('the storage is held open by an older copy of the page'), null, false);
+      }, orbBrowserStorage.blockedWaitMs);
+    };
+  },
+
+  closeDatabase: function() {
+    var db = orbBrowserStorage.db;
+    orbBrowserStorage.db = null;
+    if (db) db.close();
   },
 
   // What is wrong with a stored entry, or '' when it can be loaded.
@@ -136,18 +187,46 @@ var orbBrowserStorage = {
   },
 
   // Loads every sound entry into the folder and drops the broken ones from the store; calls
-  // done(error, broken) with broken = ["PATH: REASON", ...].
+  // done(error, broken) once, with broken = ["PATH: REASON", ...]. A load that fails is tried
+  // again a few times; one that waited too long is not. The folder is filled only by a load
+  // that read the whole store, and never after done reported an error.
   load: function(folder, done) {
     orbBrowserStorage.folder = folder;
-    orbBrowserStorage.openDatabase(folder, function(err, db) {
-      if (err) return done(err, []);
+    var retries = orbBrowserStorage.loadRetryMs.slice();
+    var record = orbBrowserStorage.record();
+    record['loadAttempts'] = 0;
+    var attempt = function() {
+      var settled = false;
+      record['loadAttempts']++;
+      var settle = function(err, broken, again) {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        if (!err) return done(null, broken);
+        orbBrowserStorage.closeDatabase();
+        if (again && retries.length) return setTimeout(attempt, retries.shift());
+        done(err, []);
+      };
+      var timer = setTimeout(function() {
+        settle(new Error('the storage did not answer within ' + orbBrowserStorage.loadWaitMs / 1000 + ' s'), [], false);
+      }, orbBrowserStorage.loadWaitMs);
+      orbBrowserStorage.readStore(folder, settle, function() { return !settled; });
+    };
+    attempt();
+  },
+
+  // One load: settle(error, broken, worthRetrying). Does nothing more once wanted() is false.
+  readStore: function(folder, settle, wanted) {
+    orbBrowserStorage.openDatabase(folder, function(err, db, again) {
+      if (err) return settle(err, [], again);
+      if (!wanted()) return db.close();
       orbBrowserStorage.db = db;
       var entries = [];
       var transaction;
       try {
         transaction = db.transaction([orbBrowserStorage.storeName], 'readonly');
       } catch (e) {
-        return done(e, []);
+        return settle(e, [], true);
       }
       var cursor = transaction.objectStore(orbBrowserStorage.storeName).openCursor();
       cursor.onsuccess = function() {
@@ -156,8 +235,9 @@ var orbBrowserStorage = {
         entries.push([at.key, at.value]);
         at['continue']();
       };
-      transaction.onabort = function() { done(transaction.error || new Error('reading the storage stopped'), []); };
+      transaction.onabort = function() { settle(transaction.error || new Error('reading the storage stopped'), [], true); };
       transaction.oncomplete = function() {
+        if (!wanted()) return;
         var broken = [];
         var drop = [];
         // Folders come before the files in them.
@@ -188,7 +268,7 @@ var orbBrowserStorage = {
         });
         orbBrowserStorage.record()['broken'] = broken;
         orbBrowserStorage.record()['loaded'] = entries.length;
-        if (!drop.length) return done(null, broken);
+        if (!drop.length) return settle(null, broken);
         // Dropped from the store too, so the next visit does not meet them again; if that
         // fails they are simply dropped again then.
         try {
@@ -197,7 +277,7 @@ var orbBrowserStorage = {
           drop.forEach(function(path) { store['delete'](path); });
         } catch (e) {
         }
-        done(null, broken);
+        settle(null, broken);
       };
     });
   },
@@ -260,16 +340,15 @@ var orbBrowserStorage = {
       done(err);
     };
     transaction.oncomplete = function() { finish(null); };
+    // Committed now rather than once this page has heard every request succeed: a page that is
+    // busy (a slow phone ending a game) or closing (a reload right after a save) may never get
+    // there, and the browser then drops the write with the page.
+    if (typeof transaction.commit === 'function') transaction.commit();
     // A full quota aborts the transaction at its commit; a failed request errors first.
     transaction.onabort = function() { finish(transaction.error || new Error('the browser stopped the write')); };
-    transaction.onerror = function(e) {
-      e.preventDefault();
-      finish(e.target && e.target.error ? e.target.error : transaction.error);
-      try {
-        transaction.abort();
-      } catch (ignored) {
-      }
-    };
+    // A failed request aborts the whole transaction (its default action), so a copy is stored
+    // whole or not at all.
+    transaction.onerror = function(e) { finish(e.target && e.target.error ? e.target.error : transaction.error); };
   },
 
   // Once the player has played (a tap or a key went to the page before this write), asks the

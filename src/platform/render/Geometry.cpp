@@ -10,10 +10,11 @@ void GeometryBuffer::Clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+  spheres_.clear();
 }
 
 int GeometryBuffer::Begin(const Texture* texture) {
-  if (batches_.empty() || batches_.back().texture != texture) {
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().sphereCount > 0) {
     DrawBatch b;
     b.texture = texture;
     b.firstVertex = static_cast<int>(vertices_.size());
@@ -25,12 +26,26 @@ int GeometryBuffer::Begin(const Texture* texture) {
 
 void GeometryBuffer::Append(const GeometryBuffer& other) {
   for (const DrawBatch& b : other.batches_) {
+    for (int i = 0; i < b.sphereCount; ++i) AddSphere(other.spheres_[static_cast<size_t>(b.firstSphere + i)]);
+    if (b.sphereCount > 0) continue;
     const int base = Begin(b.texture);
     DrawVertex* v = AddVertices(b.vertexCount);
     std::copy_n(other.vertices_.begin() + b.firstVertex, b.vertexCount, v);
     int* index = AddIndices(b.indexCount);
     for (int i = 0; i < b.indexCount; ++i) index[i] = other.indices_[static_cast<size_t>(b.firstIndex + i)] + base;
   }
+}
+
+void GeometryBuffer::AddSphere(const DrawSphere& sphere) {
+  if (batches_.empty() || batches_.back().sphereCount == 0) {
+    DrawBatch b;
+    b.firstVertex = static_cast<int>(vertices_.size());
+    b.firstIndex = static_cast<int>(indices_.size());
+    b.firstSphere = static_cast<int>(spheres_.size());
+    batches_.push_back(b);
+  }
+  spheres_.push_back(sphere);
+  ++batches_.back().sphereCount;
 }
 
 void PictureHash::AddBytes(const void* data, size_t n) {
@@ -53,6 +68,7 @@ ViewProjection ViewProjection::From(const Camera& camera) {
   v.right = t.right();
   v.up = t.up();
   v.forward = t.forward();
+  v.rotation = t.rotation();
   v.width = camera.pixelWidth();
   v.height = camera.pixelHeight();
   ViewRect r = camera.pixelRect();

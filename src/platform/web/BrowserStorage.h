@@ -9,10 +9,11 @@ inline constexpr const char* kBrowserDataFolder = "/orblify-data";
 /// Takes the data folder for this tab (a tab that owned it is asked to store what it has and
 /// hand over), loads what an earlier visit stored, points the data folder there and then calls
 /// `ready` (from a later browser task). A broken stored entry is dropped with one log line and
-/// the rest loads. When the browser refuses its storage (private browsing) the folder stays in
-/// memory, one log line says so and `ready` is still called. From then on every file written
-/// is copied back soon after, and again when the page is hidden or closed; a copy the browser
-/// refuses (a full quota) is logged and the player is told once.
+/// the rest loads; a load that fails is tried again. When the browser refuses its storage
+/// (private browsing, or loads that keep failing) the folder stays in memory and nothing is
+/// copied back, one log line says so, `ready` is still called and the player is told. From then
+/// on every file written is copied back soon after, and again at once when the page is hidden
+/// or closed; a copy the browser refuses (a full quota) is logged and the player is told once.
 void StartBrowserStorage(void (*ready)(void* context), void* context);
 
 /// Called when another tab of the page takes the data folder over: the game must stop at

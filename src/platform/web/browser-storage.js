@@ -5,7 +5,11 @@
 // {timestamp, mode, contents}), so what earlier builds stored loads unchanged. Unlike IDBFS's
 // sync it stores only the entries this tab changed or removed, never a mirror of its own
 // folder over what is there; it loads every sound entry and drops broken ones instead of
-// refusing the whole store; and it reports every failed write (a full quota above all).
+// refusing the whole store; and it reports every failed write (a full quota above all). A load
+// that fails is tried again, and one that keeps failing leaves the folder empty and says so, so
+// the game runs without saving rather than on an empty folder that it would store over the
+// player's records. Each write is committed as soon as it is queued, and a page that is hidden
+// or closing writes at once, so a reload right after a save finds it.
 //
 // Only one tab at a time owns the copy, through a Web Lock named after the folder: a tab that
 // opens while another owns it asks that one to hand over (the other stores what it has, stops
@@ -36,7 +40,8 @@ var orbBrowserStorage = {
 
   // The page's record of the storage, read by its tests: {owner, handedOver, lost, loaded (how
   // many entries the store held), broken (those dropped), persisted (null until asked),
-  // lastError (of the last copy; empty when it was stored)}.
+  // lastError (of the last copy; empty when it was stored), loadAttempts (opens and reads the
+  // load took)}.
   record: function() {
     var page = window['orbPage'] = window['orbPage'] || {};
     return page['storage'] = page['storage'] || {'owner': false, 'handedOver': false, 'lost': false,

@@ -192,13 +192,16 @@ describe('two tabs of the page on one browser profile', () => {
   });
 });
 
-/** Writes entries into the page's storage before the game first loads it, as IDBFS laid it out. */
-async function storeEntries(gp, entries) {
+/**
+ * Writes entries into the page's storage before the game first loads it, as IDBFS laid it out
+ * (in the store's layout `version`).
+ */
+async function storeEntries(gp, entries, version = 21) {
   // Any page of the origin reaches its storage; that one has no icon, which the browser asks for.
   await gp.context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
   await gp.page.goto(`${served.server.url}manifest.webmanifest`);
   await gp.eval(`new Promise((resolve, reject) => {
-    const open = indexedDB.open('/orblify-data', 21);
+    const open = indexedDB.open('/orblify-data', ${version});
     open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
@@ -440,6 +443,34 @@ describe('a load of the stored records that fails', () => {
       }
     });
   }
+
+  test('an open kept waiting by an older copy of the page loads the records once it lets go', async () => {
+    const gp = await GamePage.open(served.browser);
+    try {
+      // An older copy of the page with the store open in an older layout, which lets go a
+      // second after it is asked to.
+      await storeEntries(gp, [['JsonData.text', 0o100644, JSON.stringify({ BestScore: storedBest })]], 20);
+      const older = await openTabBeside(gp);
+      await older.page.goto(`${served.server.url}manifest.webmanifest`);
+      await older.eval(`new Promise((resolve) => {
+        const open = indexedDB.open('/orblify-data', 20);
+        open.onsuccess = () => {
+          open.result.onversionchange = () => setTimeout(() => { open.result.close(); window.orbLetGo = true; }, 1000);
+          resolve(true);
+        };
+      })`);
+      await gp.goto(`${gameAddress()}&echo`);
+      const menu = await startMenuReady(gp);
+      assert.equal(await older.eval('window.orbLetGo === true'), true, 'the open had to wait');
+      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, storedBest);
+      await sleep(500);
+      assert.equal(await gp.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
+      assert.deepEqual(gp.log.filter((l) => l.startsWith('storage:')), []);
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
 
   test('a load that keeps failing: the player is told, and the stored best is never written over', async () => {
     const gp = await GamePage.open(served.browser, { init: failing('read') });

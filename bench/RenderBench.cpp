@@ -1,5 +1,6 @@
 // World drawing costs. Budgets: building the triangles of 60 lit sphere models (transform,
-// lighting, culling; no rasterising) under 1 ms, tumbling or creeping; a full 540x960 frame with a read-back in a real
+// lighting, culling; no rasterising) under 1 ms, tumbling or creeping, or handing them whole to
+// the GL path; a full 540x960 frame with a read-back in a real
 // window (Xvfb's software GL here) under 16 ms. The offscreen software frame is for reference:
 // it is why headless runs draw only when a screenshot is asked for.
 #include <benchmark/benchmark.h>
@@ -106,6 +107,23 @@ void BM_BuildGeometry60Spheres(benchmark::State& state) {
   state.counters["triangles"] = static_cast<double>(triangles);
 }
 BENCHMARK(BM_BuildGeometry60Spheres)->Unit(benchmark::kMicrosecond);
+
+// The same 60 orbs, tumbling, for a target that shades spheres itself (the GL path): each orb a
+// few numbers instead of its triangles.
+void BM_BuildGeometry60SpheresWhole(benchmark::State& state) {
+  orb::Budget(state, 1);
+  Board board;
+  WorldRenderer& renderer = board.engine.System<WorldRenderer>();
+  size_t spheres = 0;
+  for (auto _ : state) {
+    board.Tumble();
+    const GeometryBuffer& g = renderer.BuildGeometry(*board.camera, true);
+    spheres = g.spheres().size();
+    benchmark::DoNotOptimize(g.spheres().data());
+  }
+  state.counters["spheres"] = static_cast<double>(spheres);
+}
+BENCHMARK(BM_BuildGeometry60SpheresWhole)->Unit(benchmark::kMicrosecond);
 
 // The same 60 orbs creeping as a settling pile does: most frames only shift the kept triangles.
 void BM_BuildGeometry60SpheresCreeping(benchmark::State& state) {

@@ -8,10 +8,11 @@ void GeometryBuffer::Clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+  spheres_.clear();
 }
 
 int GeometryBuffer::Begin(const Texture* texture) {
-  if (batches_.empty() || batches_.back().texture != texture) {
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().sphereCount > 0) {
     DrawBatch b;
     b.texture = texture;
     b.firstVertex = static_cast<int>(vertices_.size());
@@ -19,6 +20,18 @@ int GeometryBuffer::Begin(const Texture* texture) {
     batches_.push_back(b);
   }
   return batches_.back().vertexCount;
+}
+
+void GeometryBuffer::AddSphere(const DrawSphere& sphere) {
+  if (batches_.empty() || batches_.back().sphereCount == 0) {
+    DrawBatch b;
+    b.firstVertex = static_cast<int>(vertices_.size());
+    b.firstIndex = static_cast<int>(indices_.size());
+    b.firstSphere = static_cast<int>(spheres_.size());
+    batches_.push_back(b);
+  }
+  spheres_.push_back(sphere);
+  ++batches_.back().sphereCount;
 }
 
 void PictureHash::AddBytes(const void* data, size_t n) {
@@ -41,6 +54,7 @@ ViewProjection ViewProjection::From(const Camera& camera) {
   v.right = t.right();
   v.up = t.up();
   v.forward = t.forward();
+  v.rotation = t.rotation();
   v.width = camera.pixelWidth();
   v.height = camera.pixelHeight();
   ViewRect r = camera.pixelRect();

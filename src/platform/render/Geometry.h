@@ -20,12 +20,29 @@ struct DrawVertex {
   float u = 0, v = 0;
 };
 
-/// A run of triangles that share one texture (nullptr: untextured). Indices count from the
+/// A lit, textured sphere handed whole to a target that shades spheres itself (the GL path),
+/// instead of its triangles: a few numbers per sphere, nothing to rebuild when it holds still.
+/// Looks as SphereModel's triangles do; see there.
+struct DrawSphere {
+  const Texture* texture = nullptr;
+  /// Target pixels, origin top-left.
+  Vec2 centre{};
+  float pixelRadius = 0;
+  /// Carries camera-space directions (x right, y up, z away from the viewer) into the frame of
+  /// the sphere's texture (SphereModel's u around +y, v from the +y pole down).
+  Quat turn{};
+  Color tint{};
+  bool highlight = true, outline = true;
+};
+
+/// A run of triangles that share one texture (nullptr: untextured), or a run of spheres
+/// (sphereCount > 0, no triangles, each sphere with its own texture). Indices count from the
 /// batch's first vertex.
 struct DrawBatch {
   const Texture* texture = nullptr;
   int firstVertex = 0, vertexCount = 0;
   int firstIndex = 0, indexCount = 0;
+  int firstSphere = 0, sphereCount = 0;
 };
 
 /// Triangles ready for the renderer, built without touching SDL. Consecutive draws with the same
@@ -34,9 +51,11 @@ class GeometryBuffer {
  public:
   /// Empties the buffer for the next frame.
   void Clear();
-  /// Starts (or continues, for the same texture) a batch; returns the index that the next
-  /// added vertex will have inside the batch.
+  /// Starts (or continues, for the same texture) a batch of triangles; returns the index that
+  /// the next added vertex will have inside the batch.
   int Begin(const Texture* texture);
+  /// Adds a sphere, to the current run of spheres or a new one.
+  void AddSphere(const DrawSphere& sphere);
   /// Adds a vertex to the current batch. Unsafe without a Begin() first.
   void AddVertex(const DrawVertex& v) {
     vertices_.push_back(v);
@@ -69,11 +88,13 @@ class GeometryBuffer {
   const std::vector<DrawVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }
   const std::vector<DrawBatch>& batches() const { return batches_; }
+  const std::vector<DrawSphere>& spheres() const { return spheres_; }
 
  private:
   std::vector<DrawVertex> vertices_;
   std::vector<int> indices_;
   std::vector<DrawBatch> batches_;
+  std::vector<DrawSphere> spheres_;
 };
 
 /// Folds what a picture is made of into a number that stands for it (RenderLayer::PreparePicture).
@@ -112,6 +133,11 @@ struct ViewProjection {
   static ViewProjection From(const Camera& camera);
 
   Vec3 position{}, right{1, 0, 0}, up{0, 1, 0}, forward{0, 0, 1};
+  /// The camera's rotation (right, up and forward are its images of x, y and z).
+  Quat rotation{};
+  /// The target shades spheres itself: sphere models hand it DrawSphere records where they
+  /// can, instead of triangles.
+  bool drawsSpheres = false;
   /// Pixels per world unit along right and up.
   float pixelsPerUnitX = 1, pixelsPerUnitY = 1;
   /// The drawing target's size in pixels.

@@ -35,10 +35,12 @@ class SphereModel : public Component, public WorldDrawable {
   /// WorldDrawable: this component, ordered by its object's position.
   const Component& drawComponent() const override { return *this; }
   Vec3 drawPosition() const override { return transform().position(); }
-  /// Front-facing triangles of the shared mesh, lit per vertex, then the highlight quad. The
-  /// triangles are kept while the orb holds still: one that only moved has them shifted, and
-  /// one at rest or turning too slowly to show (its rim moved under a quarter of a pixel since
-  /// they were made) costs a copy; one that tumbles is built anew each frame.
+  /// For a target that shades spheres itself (view.drawsSpheres), the sphere whole, when it is
+  /// uniformly scaled on screen. Otherwise front-facing triangles of the shared mesh, lit per
+  /// vertex, then the outline ring and the highlight quad. The triangles are kept while the orb
+  /// holds still: one that only moved has them shifted, and one at rest or turning too slowly to
+  /// show (its rim moved under a quarter of a pixel since they were made) costs a copy; one that
+  /// tumbles is built anew each frame.
   void BuildGeometry(const ViewProjection& view, GeometryBuffer& out) const override;
   std::uint64_t PictureKey() const override { return key_; }
 
@@ -60,6 +62,7 @@ class SphereModel : public Component, public WorldDrawable {
   };
   bool StillShows(const Built& b, const ViewProjection& view, Quat q, Vec3 s) const;
   void Build(const ViewProjection& view, GeometryBuffer& out) const;
+  bool AddWhole(const ViewProjection& view, GeometryBuffer& out) const;
 
   SystemEntry<WorldRenderer, WorldDrawable> entry_;
   mutable Built built_;

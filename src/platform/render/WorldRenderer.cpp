@@ -43,8 +43,9 @@ Camera* WorldRenderer::MainCamera() const {
   return first;
 }
 
-const GeometryBuffer& WorldRenderer::BuildGeometry(const Camera& camera) {
+const GeometryBuffer& WorldRenderer::BuildGeometry(const Camera& camera, bool drawsSpheres) {
   ViewProjection view = ViewProjection::From(camera);
+  view.drawsSpheres = drawsSpheres;
   sorted_.clear();
   for (size_t i = 0; i < drawables_.size(); ++i) {
     const WorldDrawable* d = drawables_[i];
@@ -77,7 +78,8 @@ const GeometryBuffer& WorldRenderer::BuildGeometry(const Camera& camera) {
 std::uint64_t WorldRenderer::PreparePicture(const RenderContext& ctx) {
   Camera* camera = MainCamera();
   if (!camera || !ctx.renderer) return 1;  // nothing drawn
-  BuildGeometry(*camera);
+  preparedSpheres_ = render_internal::TargetShadesSpheres(ctx);
+  BuildGeometry(*camera, preparedSpheres_);
   prepared_ = camera;
   if (key_ == 0) return 0;
   PictureHash key;
@@ -93,7 +95,8 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   Rgba8 bg = Rgba8::From(camera->backgroundColor);
   SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(ctx.renderer);
-  if (prepared_ != camera) BuildGeometry(*camera);
+  bool spheres = render_internal::TargetShadesSpheres(ctx);
+  if (prepared_ != camera || preparedSpheres_ != spheres) BuildGeometry(*camera, spheres);
   prepared_ = nullptr;
   std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World, key_);
   if (!error.empty() && !reportedFailure_) {

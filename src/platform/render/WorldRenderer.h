@@ -24,9 +24,10 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   /// Clears to the main camera's background and draws; draws nothing without a main camera.
   void Draw(RenderContext& ctx) override;
 
-  /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL.
-  /// The buffer is reused by the next call; Draw() uses this step.
-  const GeometryBuffer& BuildGeometry(const Camera& camera);
+  /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL
+  /// (and DrawSphere records where a sphere can be handed whole, for a target that
+  /// `drawsSpheres`). The buffer is reused by the next call; Draw() uses this step.
+  const GeometryBuffer& BuildGeometry(const Camera& camera, bool drawsSpheres = false);
 
   /// Registration, by the components themselves (Awake, OnDestroy, destructor). Adding twice or
   /// removing an unknown entry is harmless.
@@ -54,6 +55,7 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   GeometryBuffer geometry_;
   std::uint64_t key_ = 0;  // of the last BuildGeometry
   const Camera* prepared_ = nullptr;  // geometry_ is built for this camera and not drawn yet
+  bool preparedSpheres_ = false;      // and with DrawSphere records
   bool reportedFailure_ = false;  // one log line, not one per frame
 };
 

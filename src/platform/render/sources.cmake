@@ -15,6 +15,7 @@ target_sources(orb_platform PRIVATE
   platform/render/internal/GlesPath.cpp
   platform/render/internal/RendererRegistry.cpp
   platform/render/internal/SphereMesh.cpp
+  platform/render/internal/SphereTriangles.cpp
 )
 if(EMSCRIPTEN)
   target_sources(orb_platform PRIVATE platform/render/internal/PngFileWeb.cpp platform/render/internal/CanvasFitWeb.cpp)

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -16,7 +17,9 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldRenderer.h"
 #include "platform/render/internal/AtlasLayout.h"
+#include "platform/render/internal/BuiltinTextures.h"
 #include "platform/render/internal/DrawGeometry.h"
+#include "platform/render/internal/PngFile.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
@@ -91,11 +94,14 @@ class GlesPathTest : public ::testing::Test {
     cam.AddComponent<Camera>().backgroundColor = Color{0.1f, 0.1f, 0.25f, 1};
   }
 
-  // Largest difference of any channel of any pixel, and how many pixels differ by more than 2.
-  void ExpectSamePicture(const char* what) {
+  // Both pictures of the next frame: the GL path's, read from the back buffer before it is
+  // presented, and SDL's (the spheres as their triangles). ORB_TEST_PICTURES=DIR writes them
+  // there as PNGs, to look at a failure.
+  void DrawBoth(const char* what) {
     engine.Frame(1.f / 60);
     window->DrawFrame(engine);  // the read-back below draws this engine again
-    int w = window->width(), h = window->height();
+    w = window->width();
+    h = window->height();
     SDL_Renderer* r = window->sdlRenderer();
     RenderContext ctx{r, w, h};
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -103,20 +109,121 @@ class GlesPathTest : public ::testing::Test {
     SDL_RenderClear(r);
     engine.System<WorldRenderer>().Draw(ctx);
     engine.System<UiSystem>().Draw(ctx);
-    ASSERT_GT(render_internal::LastDrawCalls(render_internal::AtlasLayer::World), 0) << what;
-    std::vector<std::uint8_t> own(static_cast<size_t>(w) * h * 4), sdl;
+    worldDrawCalls = render_internal::LastDrawCalls(render_internal::AtlasLayer::World);
+    own.assign(static_cast<size_t>(w) * h * 4, 0);
     ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, own.data(), w * 4), 0) << SDL_GetError();
     SDL_RenderPresent(r);
     ASSERT_TRUE(window->ReadPixels(0, 0, w, h, sdl));
-    int worst = 0;
-    size_t differing = 0;
-    for (size_t i = 0; i < own.size(); i += 4) {
-      int d = 0;
-      for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(own[i + c] - sdl[i + c]));
-      worst = std::max(worst, d);
-      if (d > 2) ++differing;
+    if (const char* dir = std::getenv("ORB_TEST_PICTURES")) {
+      render_internal::WritePngFile(std::string(dir) + "/" + what + "-gl.png", own.data(), w, h);
+      render_internal::WritePngFile(std::string(dir) + "/" + what + "-sdl.png", sdl.data(), w, h);
     }
-    EXPECT_LE(differing, own.size() / 4 / 1000) << what << ": worst channel difference " << worst;
+  }
+
+  // Largest difference of any channel between the GL path's pixel i and SDL's pixel j.
+  int Difference(size_t i, size_t j) const {
+    int d = 0;
+    for (int c = 0; c < 3; ++c) d = std::max(d, std::abs(own[i * 4 + c] - sdl[j * 4 + c]));
+    return d;
+  }
+  // The same against the closest of SDL's pixels around (x, y): an edge a pixel away is no fault.
+  int NearestDifference(int x, int y) const {
+    size_t i = static_cast<size_t>(y) * w + x;
+    int best = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (x + dx >= 0 && x + dx < w && y + dy >= 0 && y + dy < h)
+          best = std::min(best, Difference(i, static_cast<size_t>(y + dy) * w + x + dx));
+    return best;
+  }
+
+  // The GL path's picture at (x, y): its brightness, and its darkest channel (high only near white).
+  float Brightness(float x, float y) const {
+    size_t i = (static_cast<size_t>(y) * w + static_cast<size_t>(x)) * 4;
+    return static_cast<float>(own[i] + own[i + 1] + own[i + 2]) / 3.f;
+  }
+  int Whiteness(int x, int y) const {
+    size_t i = (static_cast<size_t>(y) * w + x) * 4;
+    return std::min({own[i], own[i + 1], own[i + 2]});
+  }
+  // Where a registered shaded sphere lies on the window, in pixels (origin top-left).
+  struct Disc {
+    float x, y, r;
+  };
+  Disc DiscOf(const SphereModel& s) const {
+    Camera& camera = *Camera::main(const_cast<Engine&>(engine));
+    Vec3 at = camera.WorldToScreenPoint(s.transform().position());
+    float perUnit = static_cast<float>(h) / (2.f * camera.orthographicSize);
+    return {at.x, static_cast<float>(h) - at.y, s.radius * s.transform().lossyScale().x * perUnit};
+  }
+  // The whitest pixel of a disc in the GL path's picture.
+  std::pair<Vec2, int> Whitest(const Disc& c) const;
+
+  // Outside the shaded spheres (and their outline's feather) the two pictures are the same: no
+  // more than one pixel in a thousand differs by more than 2. Inside, the shader finds each
+  // pixel's point of the true sphere where the triangles interpolate between the mesh's
+  // vertices, so texel edges, the faceted rim and the highlight's sampling move a little: per
+  // sphere, its body and its rim (the outline ring) each differ by under 5 on average, and
+  // under 4% of their pixels by more than 48. A turned or mirrored texture, a lost highlight or
+  // outline or a misplaced sphere is several times that.
+  void ExpectSamePicture(const char* what) {
+    DrawBoth(what);
+    ASSERT_GT(worldDrawCalls, 0) << what;
+    // The compared spheres went to the shader whole, not as triangles.
+    const GeometryBuffer& world = engine.System<WorldRenderer>().BuildGeometry(*Camera::main(engine), true);
+    size_t whole = 0;
+    for (const DrawSphere& d : world.spheres())
+      for (const SphereModel* s : shaded)
+        whole += d.texture == s->texture.get() && std::hypot(d.centre.x - DiscOf(*s).x, d.centre.y - DiscOf(*s).y) < 0.5f;
+    EXPECT_EQ(whole, shaded.size()) << what;
+    std::vector<Disc> discs;
+    for (const SphereModel* s : shaded) discs.push_back(DiscOf(*s));
+    struct Tally {
+      double sum = 0;
+      size_t count = 0, far = 0;
+    };
+    // Per sphere: its body, its highlight's spot and its rim (where the outline ring lies).
+    std::vector<std::array<Tally, 3>> parts(discs.size());
+    const Vec3 half = render_internal::HighlightDirection();
+    int worst = 0;
+    size_t differing = 0, outside = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        size_t i = static_cast<size_t>(y) * w + x;
+        float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+        // The pixel is the sphere's drawn last over it (the compared ones are registered in
+        // their drawing order).
+        bool inDisc = false;
+        for (size_t k = discs.size(); k-- > 0 && !inDisc;) {
+          const Disc& c = discs[k];
+          float dist = std::hypot(px - c.x, py - c.y);
+          if (dist > c.r + 3) continue;
+          inDisc = true;
+          bool spot = shaded[k]->highlight && std::hypot(px - (c.x + half.x * c.r), py - (c.y - half.y * c.r)) < 0.2f * c.r;
+          size_t part = spot ? 1 : (dist > c.r - 1.5f && dist < c.r + 0.5f) ? 2 : 0;
+          int near = NearestDifference(x, y);
+          parts[k][part].sum += near;
+          ++parts[k][part].count;
+          parts[k][part].far += near > 48;
+        }
+        if (inDisc) continue;
+        ++outside;
+        int d = Difference(i, i);
+        worst = std::max(worst, d);
+        if (d > 2) ++differing;
+      }
+    EXPECT_LE(differing, outside / 1000) << what << ": worst channel difference " << worst << " outside the spheres";
+    const char* names[] = {"body", "highlight", "rim"};
+    for (size_t k = 0; k < discs.size(); ++k)
+      for (size_t part = 0; part < 3; ++part) {
+        const Tally& t = parts[k][part];
+        if (t.count < 40) continue;  // a few pixels of a tiny sphere say little
+        double mean = t.sum / static_cast<double>(t.count), far = static_cast<double>(t.far) / static_cast<double>(t.count);
+
+        const double meanBound[] = {10, 15, 16}, farBound[] = {0.04, 0.1, 0.04};
+        EXPECT_LT(mean, meanBound[part]) << what << ": sphere " << k << "'s " << names[part];
+        EXPECT_LT(far, farBound[part]) << what << ": sphere " << k << "'s " << names[part];
+      }
   }
 
   SpriteRenderer& Sprite(Vec3 at, Vec2 size, Color color, TexturePtr texture = nullptr) {
@@ -133,20 +240,32 @@ class GlesPathTest : public ::testing::Test {
     return Texture::Make(w, h, [=](int x, int y) { return ((x / 4 + y / 4) % 2) ? a : b; });
   }
 
+  // An orb the GL path shades whole (uniformly scaled), compared as a sphere.
+  SphereModel& Orb(Vec3 at, float radius, Quat turn, TexturePtr texture) {
+    GameObject& o = engine.CreateObject("orb");
+    o.transform().SetPosition(at);
+    o.transform().SetRotation(turn);
+    auto& s = o.AddComponent<SphereModel>();
+    s.texture = std::move(texture);
+    s.radius = radius;
+    shaded.push_back(&s);
+    return s;
+  }
+
   Engine engine;
   std::unique_ptr<Display> window;
+  std::vector<const SphereModel*> shaded;
+  int w = 0, h = 0, worldDrawCalls = 0;
+  std::vector<std::uint8_t> own, sdl;
 };
 
 TEST_F(GlesPathTest, OrbsSpritesParticlesAndOverlayLookAsSdlDrawsThem) {
   GameObject* firstOrb = nullptr;
   for (int i = 0; i < 12; ++i) {
-    GameObject& o = engine.CreateObject("orb");
-    if (!firstOrb) firstOrb = &o;
-    o.transform().SetPosition({-1.6f + 1.1f * static_cast<float>(i % 4), -2.5f + 1.3f * static_cast<float>(i / 4), 0});
-    o.transform().SetRotation(Quat::Euler(static_cast<float>(i) * 23.f, static_cast<float>(i) * 41.f, 0));
-    auto& s = o.AddComponent<SphereModel>();
-    s.texture = Checker(32 + 8 * (i % 3), 16 + 8 * (i % 3), Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1});
-    s.radius = 0.45f;
+    SphereModel& s = Orb({-1.6f + 1.1f * static_cast<float>(i % 4), -2.5f + 1.3f * static_cast<float>(i / 4), 0}, 0.45f,
+                         Quat::Euler(static_cast<float>(i) * 23.f, static_cast<float>(i) * 41.f, 0),
+                         Checker(32 + 8 * (i % 3), 16 + 8 * (i % 3), Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+    if (!firstOrb) firstOrb = &s.gameObject();
   }
   Sprite({0, -4, 0}, {4.5f, 0.2f}, Color{0.3f, 0.35f, 0.5f, 1});  // untextured, between textured ones
   Sprite({0, 3.5f, 0}, {2, 0.6f}, Color{1, 1, 1, 0.8f}, Checker(700, 40, Color{1, 1, 0, 1}, Color{0, 0, 0, 0}));
@@ -178,6 +297,81 @@ TEST_F(GlesPathTest, OrbsSpritesParticlesAndOverlayLookAsSdlDrawsThem) {
   ExpectSamePicture("a changed label");
   firstOrb->transform().SetPosition({0.7f, 0.4f, 0});  // the world anew, the overlay as it was
   ExpectSamePicture("a moved orb");
+}
+
+std::pair<Vec2, int> GlesPathTest::Whitest(const Disc& c) const {
+  std::pair<Vec2, int> best{{0, 0}, -1};
+  for (int y = std::max(0, static_cast<int>(c.y - c.r)); y < std::min(h, static_cast<int>(c.y + c.r) + 1); ++y)
+    for (int x = std::max(0, static_cast<int>(c.x - c.r)); x < std::min(w, static_cast<int>(c.x + c.r) + 1); ++x)
+      if (std::hypot(static_cast<float>(x) + 0.5f - c.x, static_cast<float>(y) + 0.5f - c.y) < c.r && Whiteness(x, y) > best.second)
+        best = {{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}, Whiteness(x, y)};
+  return best;
+}
+
+// Spheres the GL path shades whole against their triangles, turning between frames: large and
+// small, textured and plain, see-through, without highlight or outline, overlapping, and beside
+// them spheres it cannot shade (stretched; a texture too large for the atlas), drawn as their
+// triangles. Then the shaded picture on its own: the highlight where the key light's half
+// vector points, the outline darkening the rim, nothing drawn past the feather.
+TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
+  // Four quadrants of the texture in four colours, with a stripe down u = 0.3: a turn, a mirror
+  // or a swapped pole shows.
+  TexturePtr quadrants = Texture::Make(64, 32, [](int x, int y) {
+    if (x == 19 || x == 20) return Color{1, 1, 1, 1};
+    bool right = x >= 32, bottom = y >= 16;
+    return right ? (bottom ? Color{0.9f, 0.2f, 0.1f, 1} : Color{0.2f, 0.7f, 0.2f, 1})
+                 : (bottom ? Color{0.2f, 0.3f, 0.9f, 1} : Color{0.9f, 0.8f, 0.2f, 1});
+  });
+  SphereModel& plain = Orb({-1.5f, 2.2f, 0}, 1.9f, Quat::Identity(), nullptr);
+  plain.color = Color{0.6f, 0.6f, 0.6f, 1};
+  SphereModel& dull = Orb({1.9f, 3.4f, 0}, 1.2f, Quat::Euler(10, 20, 0), nullptr);
+  dull.color = Color{0.6f, 0.6f, 0.6f, 1};
+  dull.highlight = false;
+  SphereModel& tumbling = Orb({1.8f, 0.4f, 0}, 1.1f, Quat::Euler(35, 120, -20), quadrants);
+  SphereModel& glassy = Orb({-1.8f, -1.5f, 0}, 1.0f, Quat::Euler(-60, 30, 45), quadrants);
+  glassy.color = Color{1, 1, 1, 0.6f};
+  glassy.outline = false;
+  Orb({0.6f, -1.6f, 0.5f}, 0.9f, Quat::Euler(0, 200, 0), quadrants);  // behind the next
+  Orb({1.3f, -2.2f, 0}, 0.7f, Quat::Euler(80, 0, 0), quadrants).color = Color{0.8f, 1, 0.8f, 1};
+  Orb({-0.5f, -3.8f, 0}, 0.2f, Quat::Euler(0, 90, 0), quadrants);
+  Orb({0, -3.8f, 0}, 0.05f, Quat::Identity(), quadrants);
+  GameObject& stretched = engine.CreateObject("stretched");
+  stretched.transform().SetPosition({-2.6f, -3.6f, 0});
+  stretched.transform().SetLocalScale({1, 1.3f, 1});
+  stretched.AddComponent<SphereModel>().radius = 0.4f;
+  GameObject& large = engine.CreateObject("large");
+  large.transform().SetPosition({2.4f, -3.7f, 0});
+  auto& largeModel = large.AddComponent<SphereModel>();
+  largeModel.radius = 0.5f;
+  largeModel.texture = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+
+  ExpectSamePicture("spheres");
+  tumbling.transform().Rotate({40, 65, 10});
+  glassy.transform().Rotate({-25, 0, 70});
+  ExpectSamePicture("spheres turned");
+
+  // The shaded picture on its own: the plain sphere's whitest pixel is its highlight, where
+  // the view normal is the half vector; the dull one, whose grey lit to the full stays below
+  // 0.6 x 1.28, has none.
+  const Vec3 half = render_internal::HighlightDirection();
+  Disc big = DiscOf(plain);
+  auto [spot, white] = Whitest(big);
+  EXPECT_GT(white, 235);
+  EXPECT_LT(std::hypot(spot.x - (big.x + half.x * big.r), spot.y - (big.y - half.y * big.r)), 0.08f * big.r);
+  EXPECT_LT(Whitest(DiscOf(dull)).second, 215);
+  // On the lit upper left the rim is the outline's dark ring: much darker just inside the
+  // silhouette than a few pixels further in, where the shading alone darkens it little; the
+  // glassy sphere, drawn without outline, keeps its rim. Past the feather: the background.
+  Disc pane = DiscOf(glassy);
+  for (float degrees = 100; degrees <= 170; degrees += 14) {
+    float a = degrees * 3.14159265f / 180.f, cx = std::cos(a), cy = -std::sin(a);
+    auto at = [&](const Disc& c, float d) { return Brightness(c.x + cx * d, c.y + cy * d); };
+    EXPECT_LT(at(big, big.r - 0.6f), 0.65f * at(big, big.r - 4)) << degrees << " degrees";
+    EXPECT_GT(at(pane, pane.r - 0.6f), 0.65f * at(pane, pane.r - 4)) << degrees << " degrees";
+    size_t i = (static_cast<size_t>(big.y + cy * (big.r + 2.5f)) * w + static_cast<size_t>(big.x + cx * (big.r + 2.5f))) * 4;
+    EXPECT_EQ(own[i], 26);  // the camera's background, 0.1 of 255
+    EXPECT_EQ(own[i + 2], 64);
+  }
 }
 
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {

@@ -7,6 +7,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/WorldRenderer.h"
+#include "platform/render/internal/SphereTriangles.h"
 
 namespace orb {
 namespace {
@@ -122,6 +123,72 @@ TEST_F(SphereKeptTrianglesTest, ANewCameraSizeMakesThemAgain) {
   camera->orthographicSize *= 1.3f;
   SphereModel& fresh = Orb("fresh");
   EXPECT_LE(Apart(Triangles(*kept), Triangles(fresh), "zoomed"), 1e-3f);
+}
+
+// For a target that shades spheres itself an orb is handed over whole; its triangles (what such a
+// target draws when it cannot shade one after all, and the picture the shader must match) are
+// the ones the orb builds itself, whatever the pose, the camera's turn or the look's switches.
+TEST_F(SphereKeptTrianglesTest, HandedWholeItDrawsAsItsOwnTriangles) {
+  struct Case {
+    const char* what;
+    Quat orb, camera;
+    float scale;
+    bool highlight, outline;
+  };
+  const Case cases[] = {
+      {"unturned", Quat::Identity(), Quat::Identity(), 1, true, true},
+      {"tumbled", Quat::Euler(60, 10, 80), Quat::Identity(), 1, true, true},
+      {"under a turned camera", Quat::Euler(-20, 140, 5), Quat::Euler(0, 0, 30), 1, true, true},
+      {"under a camera looking back", Quat::Euler(35, -70, 0), Quat::Euler(0, 180, 0), 1, true, true},
+      {"grown, plain", Quat::Euler(5, 5, 5), Quat::Identity(), 1.7f, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    camera->transform().SetRotation(c.camera);
+    camera->transform().SetPosition(c.camera * Vec3{0, 0, -10});
+    auto posed = [&](const char* name) -> SphereModel& {
+      SphereModel& s = Orb(name);
+      s.transform().SetRotation(c.orb);
+      s.transform().SetLocalScale({c.scale, c.scale, c.scale});
+      s.highlight = c.highlight;
+      s.outline = c.outline;
+      return s;
+    };
+    SphereModel& orb = posed("orb");
+    ViewProjection view = ViewProjection::From(*camera);
+    view.drawsSpheres = true;
+    GeometryBuffer whole;
+    orb.BuildGeometry(view, whole);
+    ASSERT_EQ(whole.spheres().size(), 1u);
+    EXPECT_TRUE(whole.vertices().empty());
+    EXPECT_EQ(whole.spheres()[0].texture, skin.get());
+    GeometryBuffer expanded;
+    render_internal::AppendSphereTriangles(whole.spheres()[0], expanded);
+    EXPECT_LE(Apart(expanded, Triangles(posed("fresh")), c.what, 1), 1e-3f);
+  }
+}
+
+TEST_F(SphereKeptTrianglesTest, HandedWholeItsNumberChangesWithItsPictureOnly) {
+  ViewProjection view = ViewProjection::From(*camera);
+  view.drawsSpheres = true;
+  auto key = [&] {
+    GeometryBuffer out;
+    kept->BuildGeometry(view, out);
+    return kept->PictureKey();
+  };
+  std::uint64_t first = key();
+  EXPECT_EQ(key(), first) << "held still";
+  kept->transform().SetRotation(kept->transform().rotation() * Quat::Euler(0.01f, 0, 0));
+  std::uint64_t turned = key();
+  EXPECT_NE(turned, first);
+  skin->MarkChanged();
+  EXPECT_NE(key(), turned) << "repainted";
+  // Stretched, it is no sphere on screen: its triangles instead.
+  kept->transform().SetLocalScale({1, 1.4f, 1});
+  GeometryBuffer out;
+  kept->BuildGeometry(view, out);
+  EXPECT_TRUE(out.spheres().empty());
+  EXPECT_FALSE(out.indices().empty());
 }
 
 }  // namespace

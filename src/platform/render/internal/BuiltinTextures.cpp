@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/render/internal/SphereLook.h"
+
 namespace orb::render_internal {
 
 Vec3 KeyLightDirection() { return Vec3{-0.45f, 0.55f, -0.70f}.Normalized(); }
@@ -32,8 +34,8 @@ const TexturePtr& GlossTexture() {
       if (r2 >= 1.f) return Color{1, 1, 1, 0};
       Vec3 n{nx, ny, -std::sqrt(1.f - r2)};
       float d = std::max(0.f, Vec3::Dot(n, h));
-      // A tight hot spot over a softer glow; the window edge fades to nothing either way.
-      float spec = 0.85f * std::pow(d, 90.f) + 0.22f * std::pow(d, 14.f);
+      // The window edge fades to nothing either way.
+      float spec = kGlossSharp * std::pow(d, kGlossSharpPower) + kGlossSoft * std::pow(d, kGlossSoftPower);
       float edge = std::clamp(1.f - std::max(std::fabs(ox), std::fabs(oy)), 0.f, 1.f);
       return Color{1, 1, 1, std::min(1.f, spec * std::min(1.f, edge * 4.f))};
     });

@@ -15,8 +15,10 @@ enum class AtlasLayer { World = 0, Overlay = 1, Count = 2 };
 /// Draws geometry buffers straight through OpenGL ES 2 (WebGL in the page) on the context of an
 /// SDL "opengles2" renderer drawing into its window: the buffer's vertices and indices go up as
 /// they are, and its textures, packed into one atlas per layer, make a layer one draw call or a
-/// few. SDL's renderer takes every vertex of every index apart and issues a draw call for each
-/// texture change; with a box full of orbs that was most of a frame's work in the page.
+/// few. Runs of spheres (DrawSphere) are shaded whole: four corners each, one draw call for the
+/// run, the sphere found per pixel. SDL's renderer takes every vertex of every index apart and
+/// issues a draw call for each texture change; with a box full of orbs that was most of a
+/// frame's work in the page, and the spheres' triangles built on the CPU most of the rest.
 /// Everything else (clearing, other layers, drawing into a texture target) stays SDL's.
 class GlesPath {
  public:

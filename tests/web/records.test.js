@@ -34,15 +34,28 @@ async function figure(step, gp) {
 
 const movedShown = "!document.getElementById('orb-moved').hidden";
 
-/** From the start menu through a game to its end; `score` plays until the game scored first. */
-async function playAGame(gp, { score }) {
+/** From the start menu into a game, with an orb waiting to drop. */
+async function startAGame(gp) {
   // Headless Chromium slows the frames of a tab that is not in front.
   await gp.page.bringToFront();
   await startMenuReady(gp);
   await gp.tapNamed('button_Start');
   await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
     { what: 'the play scene' });
-  if (score) await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 });
+}
+
+/** From the start menu into a game, played until it scored; returns that score. */
+async function scoreInAGame(gp) {
+  await startAGame(gp);
+  return (await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 })).score;
+}
+
+/** From the start menu through a game to its end; `score` plays until the game scored first. */
+async function playAGame(gp, { score }) {
+  if (score)
+    await scoreInAGame(gp);
+  else
+    await startAGame(gp);
   const dead = await fillToTheTop(gp);
   const best = await gp.waitForState((s) => s.bestScoreFile !== null, { what: 'the best score saved' });
   return { score: dead.score, best: JSON.parse(best.bestScoreFile).BestScore };
@@ -311,15 +324,6 @@ describe('records the browser damaged or could not keep', () => {
     }
   });
 });
-
-/** Plays from the start menu until the game scored; returns that score. */
-async function scoreInAGame(gp) {
-  await startMenuReady(gp);
-  await gp.tapNamed('button_Start');
-  await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
-    { what: 'the play scene' });
-  return (await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 })).score;
-}
 
 describe('a reload at once after the best score is saved', () => {
   // Each case arms its page (window.orbArmed) once the game scored, then ends the game, whose

@@ -92,15 +92,26 @@ void SetFlag(btRigidBody& r, int flag, bool on) {
   r.setCollisionFlags(on ? (f | flag) : (f & ~flag));
 }
 
-// Bullet's world, less one pass that no body here needs: before each step it predicts every
-// awake body's motion to find those fast enough for continuous collision, which no body of
-// this world ever asks for (a drop is far slower than a radius per step).
+// Bullet's world, less the work that bodies here never need. Before each step it predicts
+// every awake body's motion to find those fast enough for continuous collision, which no body
+// of this world ever asks for (a drop is far slower than a radius per step). And it damps and
+// predicts the motion of every dynamic body, asleep or not, though a sleeping one stands still
+// with its velocities held at zero; in a resting box that was a sixth of a step.
 class SphereBoxWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
  protected:
   void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+
+  void predictUnconstraintMotion(btScalar timeStep) override {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+      btRigidBody& body = *m_nonStaticRigidBodies[i];
+      if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
+      body.applyDamping(timeStep);
+      body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    }
+  }
 };
 
 }  // namespace

@@ -43,6 +43,7 @@ void ContactTracker::Notify(const Body& self, const Body& other, bool stay) {
 
 void ContactTracker::Collect(btDispatcher& dispatcher, float touchDistance) {
   current_.clear();
+  unsortedKeys_.clear();
   int n = dispatcher.getNumManifolds();
   for (int i = 0; i < n; ++i) {
     const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -57,10 +58,20 @@ void ContactTracker::Collect(btDispatcher& dispatcher, float touchDistance) {
     RefreshListeners(*ba);
     RefreshListeners(*bb);
     current_.push_back({{ba->id, bb->id}, ba, bb});
+    unsortedKeys_.push_back(current_.back().key);
+  }
+  // Bullet keeps its manifolds in place from step to step: the same pairs in the same order (a
+  // pile at rest, or one that only jitters) sort to the same list as last time. Ids are never
+  // reused, so the same keys name the same bodies.
+  if (unsortedKeys_ == lastUnsortedKeys_) {
+    current_ = lastSorted_;
+    return;
   }
   std::sort(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
   current_.erase(std::unique(current_.begin(), current_.end(), [](const Contact& x, const Contact& y) { return x.key == y.key; }),
                  current_.end());
+  lastUnsortedKeys_.swap(unsortedKeys_);
+  lastSorted_ = current_;
 }
 
 void ContactTracker::Deliver() {

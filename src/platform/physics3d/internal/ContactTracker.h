@@ -37,6 +37,10 @@ class ContactTracker {
   std::vector<Contact> delivering_;
   std::vector<Key> previous_;  // sorted
   std::vector<Key> next_;
+  // The touching pairs of the last Collect that had to sort, in Bullet's order, and its result.
+  std::vector<Key> unsortedKeys_;
+  std::vector<Key> lastUnsortedKeys_;
+  std::vector<Contact> lastSorted_;
 };
 
 }  // namespace orb::physics3d

@@ -1,5 +1,6 @@
 // Overlay costs. Budget: layout and triangles of a paused play screen (about 40 elements, a
-// changing score) under 150 us a frame; routing one tap (press and release) under 25 us. Drawing
+// changing score) under 150 us a frame; its frame as drawn (the triangles kept while nothing
+// changes) under 30 us; routing one tap (press and release) under 25 us. Drawing
 // it with the software renderer is timed for screenshots only.
 #include <benchmark/benchmark.h>
 
@@ -91,6 +92,28 @@ void BM_PlayScreenGeometry(benchmark::State& state) {
   state.counters["batches"] = static_cast<double>(ui.BuildGeometry().batches().size());
 }
 BENCHMARK(BM_PlayScreenGeometry)->Unit(benchmark::kMicrosecond);
+
+// What a frame pays for the overlay when it draws: the picture's number each frame, the triangles
+// only on the frames whose score changed.
+void BM_PlayScreenPrepared(benchmark::State& state) {
+  orb::Budget(state, 0.03);
+  Engine engine;
+  PlayScreen screen(engine);
+  auto display = Display::OpenOffscreen(540, 960);
+  if (!display) {
+    state.SkipWithError("no offscreen display");
+    return;
+  }
+  auto& ui = engine.System<UiSystem>();
+  RenderContext ctx{display->sdlRenderer(), 540, 960};
+  int n = 0;
+  for (auto _ : state) {
+    screen.score->text = std::to_string(100 + (n++ / 10));
+    benchmark::DoNotOptimize(ui.PreparePicture(ctx));
+  }
+  state.counters["builds_per_frame"] = static_cast<double>(ui.geometryBuilds()) / static_cast<double>(n);
+}
+BENCHMARK(BM_PlayScreenPrepared)->Unit(benchmark::kMicrosecond);
 
 void BM_TapRouting(benchmark::State& state) {
   orb::Budget(state, 0.025);

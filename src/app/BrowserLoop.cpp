@@ -53,10 +53,23 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   BrowserLoop& loop = Loop();
   if (!loop.host) return EM_FALSE;
   if (loop.hidden) return EM_TRUE;
-  // --speed plays several steps of game time for each step of real time (long bot runs).
-  int steps = loop.clock.StepsFor(timeMs / 1000.0) * loop.options.speed;
+  const Engine& engine = loop.host->engine();
+  int steps = loop.clock.StepsFor(timeMs / 1000.0);
+  if (loop.options.speed == 1) {
+    // A late frame catches up with at most the physics steps of a usual one; the rest waits.
+    const float stepSeconds = static_cast<float>(loop.clock.settings().stepSeconds);
+    int play = loop.clock.StepsToPlay(steps, Engine::kFixedDeltaTime,
+                                      [&](int n) { return engine.PhysicsStepsAhead(n, stepSeconds); });
+    loop.clock.Defer(steps - play);
+    steps = play;
+  } else {
+    // --speed plays several steps of game time for each step of real time (long bot runs).
+    steps *= loop.options.speed;
+  }
   if (steps == 0 && loop.drawnOnce) return EM_TRUE;  // nothing moved: the canvas keeps its frame
   double start = emscripten_get_now();
+  const std::int64_t physicsStepsBefore = engine.physicsStepCount();
+  const double physicsSecondsBefore = engine.physicsSeconds();
   loop.host->engine().SetSafeArea(PageSafeArea());
   // The first callback draws the opening frame at once rather than wait a step.
   int passes = std::max(steps, 1);
@@ -68,7 +81,9 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   }
   if (!loop.drawnOnce) Mark("orb-first-frame-drawn");
   loop.drawnOnce = true;
-  NoteBrowserFrame(loop.host->engine().activeSceneName(), emscripten_get_now() - start);
+  BrowserFrameWork work{passes, static_cast<int>(engine.physicsStepCount() - physicsStepsBefore),
+                        (engine.physicsSeconds() - physicsSecondsBefore) * 1000.0};
+  NoteBrowserFrame(engine.activeSceneName(), emscripten_get_now() - start, work);
   ShareScreenReading(loop.host->engine());
   return EM_TRUE;
 }

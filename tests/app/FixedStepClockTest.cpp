@@ -64,6 +64,79 @@ INSTANTIATE_TEST_SUITE_P(Displays, FixedStepClockRates,
                                          RateCase{20, 0.001, 3, 3}),
                          [](const auto& info) { return ::testing::PrintToString(info.param); });
 
+// A page that plays whole 1/60 s steps, each running the physics steps of 0.02 s that its
+// time completes (as the engine does), and catches up as the browser loop does.
+struct CatchUpCase {
+  const char* name;
+  std::vector<int> vsyncsPerFrame;  // a 60 Hz display's frames, repeated: 1 on time, 2 one late
+  int maxHeavyPerFrame;
+  double minShareOfRealTime;  // game time played over real time
+};
+void PrintTo(const CatchUpCase& c, std::ostream* os) { *os << c.name; }
+
+class FixedStepClockCatchUp : public testing::TestWithParam<CatchUpCase> {};
+
+TEST_P(FixedStepClockCatchUp, ALateFrameRunsNoMoreHeavyStepsThanAUsualOne) {
+  const CatchUpCase& c = GetParam();
+  FixedStepClock clock;
+  const double step = clock.settings().stepSeconds, heavy = 0.02;
+  double accumulator = 0;
+  // Runs n steps on `a`; returns the heavy steps among them.
+  auto run = [&](double& a, int n) {
+    int count = 0;
+    for (int i = 0; i < n; ++i)
+      for (a += step; a + 1e-9 >= heavy; a -= heavy) ++count;
+    return count;
+  };
+  auto heavyIn = [&](int n) {
+    double copy = accumulator;
+    return run(copy, n);
+  };
+  double now = 100;
+  clock.StepsFor(now);
+  int played = 0;
+  for (int frame = 0; frame < 600; ++frame) {
+    now += c.vsyncsPerFrame[frame % c.vsyncsPerFrame.size()] / 60.0;
+    int due = clock.StepsFor(now);
+    int play = clock.StepsToPlay(due, heavy, heavyIn);
+    clock.Defer(due - play);
+    int heavySteps = run(accumulator, play);
+    played += play;
+    // Once the clock has seen the display's usual rate (a few dozen frames).
+    if (frame >= 40) {
+      ASSERT_LE(heavySteps, c.maxHeavyPerFrame) << "frame " << frame;
+    }
+  }
+  double real = now - 100;
+  EXPECT_GE(played * step / real, c.minShareOfRealTime);
+  EXPECT_LE(played * step / real, 1.0 + 1e-6);
+  EXPECT_NEAR(played * step + clock.droppedSeconds() + clock.pendingSeconds(), real, 1e-6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, FixedStepClockCatchUp,
+                         testing::Values(CatchUpCase{"keeps_up", {1}, 1, 0.999},
+                                         CatchUpCase{"a_30_hz_display", {2}, 2, 0.999},
+                                         CatchUpCase{"a_20_hz_display", {3}, 3, 0.999},
+                                         // one frame in five late: the waiting step fits later
+                                         CatchUpCase{"at_50_fps", {1, 1, 1, 1, 2}, 1, 0.99},
+                                         // one in three late: a little slower, never a double step
+                                         CatchUpCase{"at_45_fps", {1, 1, 2}, 1, 0.85}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FixedStepClockTest, StepsPutOffWaitOnlyUpToTheBound) {
+  FixedStepClock clock;
+  clock.StepsFor(0.0);
+  EXPECT_EQ(clock.StepsFor(1.0 / 60), 1);
+  clock.Defer(1);
+  EXPECT_NEAR(clock.pendingSeconds(), 1.0 / 60, 1e-9);
+  EXPECT_EQ(clock.droppedSeconds(), 0.0);
+  // A step that waited is played by the next frame with its own.
+  EXPECT_EQ(clock.StepsFor(2.0 / 60), 2);
+  clock.Defer(5);
+  EXPECT_NEAR(clock.pendingSeconds(), clock.settings().maxWaitingSteps / 60.0, 1e-9);
+  EXPECT_NEAR(clock.droppedSeconds(), (5 - clock.settings().maxWaitingSteps) / 60.0, 1e-9);
+}
+
 TEST(FixedStepClockTest, AStallIsCutToAFewStepsAndPlayGoesOnFromThere) {
   FixedStepClock clock;
   clock.StepsFor(0.0);

@@ -52,6 +52,29 @@ async function threadTime(gp) {
   return metrics.find((m) => m.name === 'ThreadTime').value;
 }
 
+// Where a frame's wasm time went: the physics steps (fixed updates, the step, the contact calls)
+// against the rest (updates, the draw), over all frames and over the slowest 1% (the p99's
+// frames), with how many of those ran more than one game step or physics step (a page that fell
+// behind catches up in the next frame).
+function frameSplit(frames) {
+  const of = (list) => {
+    const physics = list.map((f) => f.physics).sort((a, b) => a - b);
+    const rest = list.map((f) => f.wasm - f.physics).sort((a, b) => a - b);
+    return {
+      frames: list.length,
+      physicsMeanMs: round(mean(physics), 3),
+      physicsP99Ms: round(percentile(physics, 0.99), 3),
+      restMeanMs: round(mean(rest), 3),
+      restP99Ms: round(percentile(rest, 0.99), 3),
+      severalGameSteps: list.filter((f) => f.gameSteps > 1).length,
+      severalPhysicsSteps: list.filter((f) => f.physicsSteps > 1).length,
+      noPhysicsStep: list.filter((f) => f.physicsSteps === 0).length,
+    };
+  };
+  const slowest = [...frames].sort((a, b) => b.wasm - a.wasm).slice(0, Math.max(1, Math.ceil(frames.length / 100)));
+  return { all: of(frames), slowest: of(slowest) };
+}
+
 /** The frames that ended in the next `seconds`, the sound callbacks and draws meanwhile. */
 async function measure(gp, seconds) {
   const cpuBefore = await threadTime(gp);
@@ -64,6 +87,8 @@ async function measure(gp, seconds) {
   for (let i = 0; i < stats.endedAt.length; ++i) if (stats.endedAt[i] > before.end) picked.push(i);
   const wasm = picked.map((i) => stats.wasmMs[i]);
   const sorted = [...wasm].sort((a, b) => a - b);
+  const split = frameSplit(picked.map((i) => ({ wasm: stats.wasmMs[i], physics: stats.physicsMs[i],
+    gameSteps: stats.gameSteps[i], physicsSteps: stats.physicsSteps[i] })));
   const intervals = [];
   for (let k = 1; k < picked.length; ++k) intervals.push(stats.endedAt[picked[k]] - stats.endedAt[picked[k - 1]]);
   intervals.sort((a, b) => a - b);
@@ -81,6 +106,7 @@ async function measure(gp, seconds) {
     fps: round(picked.length / span, 1),
     drawsPerFrame: round((after.draws - before.draws) / Math.max(1, picked.length), 1),
     mainThreadCpuPerFrameMs: round((cpu * 1000) / Math.max(1, picked.length), 3),
+    split,
     audio: {
       periodMs: round(after.periodMs, 1),
       callbacks: callbacks.length,
@@ -95,7 +121,14 @@ const row = (label, f) => `${label}: wasm per frame mean ${f.wasmMeanMs} / p95 $
   `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame, main thread CPU ` +
   `${f.mainThreadCpuPerFrameMs} ms per frame; sound: period ` +
   `${f.audio.periodMs} ms, ${f.audio.callbacks} callbacks, gap p99 ${f.audio.gapP99Ms} (max ${f.audio.gapMaxMs}) ms, ` +
-  `${f.audio.lateByTwoPeriods} later than two periods`;
+  `${f.audio.lateByTwoPeriods} later than two periods\n` + splitRow(f.split);
+
+const splitRow = ({ all, slowest }) => ['all frames', 'slowest 1%'].map((what, k) => {
+  const s = [all, slowest][k];
+  return `  ${what} (${s.frames}): physics mean ${s.physicsMeanMs} / p99 ${s.physicsP99Ms} ms, the rest mean ` +
+    `${s.restMeanMs} / p99 ${s.restP99Ms} ms; ${s.severalGameSteps} ran more than one game step, ` +
+    `${s.severalPhysicsSteps} more than one physics step, ${s.noPhysicsStep} none`;
+}).join('\n');
 
 async function openPlay(browser, server, size, query = 'scene=MainGame&mode=3d&seed=1') {
   const { GamePage } = require('./lib');
@@ -205,4 +238,4 @@ async function run(browser, server, { seconds = 10 } = {}) {
   return { rows, idle, budgetsMet: budgets.every((b) => b[2]) };
 }
 
-module.exports = { run, counters, measure };
+module.exports = { run, counters, measure, playRow };

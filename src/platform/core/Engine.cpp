@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <ctime>
 
 #include "platform/core/Log.h"
@@ -85,7 +86,23 @@ void Engine::Frame(float dt) {
   PlayerPrefs::Flush();
 }
 
+int Engine::PhysicsStepsAhead(int frames, float dt) const {
+  // The same arithmetic as Frame()'s, on a copy of its accumulator.
+  float accumulator = fixedAccumulator_;
+  const float scaled = std::clamp(dt, 0.f, kMaxFrameTime) * timeScale_;
+  int steps = 0;
+  for (int f = 0; f < frames; ++f) {
+    accumulator += scaled;
+    while (accumulator + 1e-6f >= kFixedDeltaTime) {
+      accumulator -= kFixedDeltaTime;
+      ++steps;
+    }
+  }
+  return steps;
+}
+
 void Engine::RunPhysicsStep() {
+  auto started = std::chrono::steady_clock::now();
   RunPendingStarts();
   float saved = deltaTime_;
   deltaTime_ = kFixedDeltaTime;
@@ -99,6 +116,8 @@ void Engine::RunPhysicsStep() {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->PhysicsStep(kFixedDeltaTime);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i].second->AfterPhysicsStep();
   deltaTime_ = saved;
+  ++physicsStepCount_;
+  physicsSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 }
 
 void Engine::RunPendingStarts() {

@@ -106,6 +106,14 @@ class Engine {
   void SetTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   /// Frames run since the engine was made; a suspended frame does not count.
   std::int64_t frameCount() const { return frameCount_; }
+  /// Physics steps run since the engine was made, and the real seconds they took (fixed
+  /// updates, the systems' steps and the contact calls): a frame's share of them tells a
+  /// benchmark where a slow frame's time went.
+  std::int64_t physicsStepCount() const { return physicsStepCount_; }
+  /// The physics steps that the next `frames` frames of `dt` real seconds each would run at the
+  /// current time scale: a host that plays several frames at once can tell which carry a step.
+  int PhysicsStepsAhead(int frames, float dt) const;
+  double physicsSeconds() const { return physicsSeconds_; }
 
   // ---- screen ----
   /// Pixel size of the drawing target (window or offscreen surface); cameras and the overlay
@@ -257,6 +265,8 @@ class Engine {
   double time_ = 0, unscaledTime_ = 0;
   float fixedAccumulator_ = 0;
   std::int64_t frameCount_ = 0;
+  std::int64_t physicsStepCount_ = 0;
+  double physicsSeconds_ = 0;
 
   int screenWidth_ = 540, screenHeight_ = 960;
   ScreenInsets safeArea_;

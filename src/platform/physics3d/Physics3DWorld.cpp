@@ -30,7 +30,7 @@ constexpr float kBoxMargin = 0.04f;
 // Bullet's own speed limits for sleeping. On their own they freeze items that still roll slowly,
 // and tighter ones never let a pile sleep, because the solver leaves every body of a pile
 // jittering at a few tenths of a unit per second on the spot. So a body also counts as moving
-// while it gets away from where it came to rest (Impl::TrackRest).
+// while its average speed is above kRestSpeed (Impl::TrackRest).
 constexpr float kSleepLinear = 0.8f;
 constexpr float kSleepAngular = 1.0f;
 
@@ -151,14 +151,19 @@ struct Physics3DWorld::Impl {
     }
   }
 
-  // A body that moves away from where it came to rest starts its time at rest again, however
-  // slowly it goes; one that only jitters on the spot keeps counting towards sleep.
-  void TrackRest(Body& b) {
+  // A body whose average speed is above kRestSpeed starts its time at rest again; one that
+  // only jitters on the spot keeps counting towards sleep. The average is the distance from a
+  // point that follows the body with a lag of kRestAveraging: at a steady speed v it trails by
+  // v * kRestAveraging. (Restarting whenever a body had got a fixed distance from where it came
+  // to rest let no pile sleep: each of its bodies creeping on was ready only part of the time,
+  // and all of them at once almost never.)
+  void TrackRest(Body& b, float dt) {
     btRigidBody& r = *b.rigid;
     if (!r.isActive()) return;
     const btVector3& p = r.getWorldTransform().getOrigin();
-    if ((p - b.restPosition).length2() <= kRestDistance * kRestDistance) return;
-    b.restPosition = p;
+    b.restPosition += (p - b.restPosition) * std::min(1.f, dt / kRestAveraging);
+    const float trail = kRestSpeed * kRestAveraging;
+    if ((p - b.restPosition).length2() <= trail * trail) return;
     r.setDeactivationTime(0);
     if (r.getActivationState() == WANTS_DEACTIVATION) r.setActivationState(ACTIVE_TAG);
   }
@@ -386,7 +391,7 @@ void Physics3DWorld::PhysicsStep(float dt) {
   for (auto& b : impl_->bodies)
     if (b->inWorld && b->applied.motion == Motion::Dynamic && (b->awakeBeforeStep || b->rigid->isActive())) {
       impl_->WriteBack(*b);
-      impl_->TrackRest(*b);
+      impl_->TrackRest(*b, dt);
     }
   impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
 }

@@ -39,10 +39,14 @@ class Physics3DWorld : public EngineSystem {
   /// Constraint solver iterations per step (Bullet's own default; twice as many halve a pile's
   /// overlap of about 0.005 units, well under a pixel, at twice the solver's cost).
   static constexpr int kSolverIterations = 10;
-  /// A dynamic body that stays within this distance (world units) of where it came to rest, and
-  /// below Bullet's speed limits (0.8 units/s, 1 rad/s), for kTimeToSleep seconds may sleep; its
-  /// island sleeps once every body of it may. The solver's jitter in a pile stays well inside it.
-  static constexpr float kRestDistance = 0.02f;
+  /// A dynamic body whose average speed over about the last kRestAveraging seconds is below this
+  /// (world units per second), and whose speed is below Bullet's limits (0.8 units/s, 1 rad/s),
+  /// for kTimeToSleep seconds may sleep; its island sleeps once every body of it may. The
+  /// solver's jitter in a pile averages out; the slow creep of a pile that has come to rest
+  /// (a few hundredths of a unit a second, about a pixel) does not keep it awake.
+  static constexpr float kRestSpeed = 0.03f;
+  /// The time over which a body's speed is averaged for kRestSpeed, in seconds.
+  static constexpr float kRestAveraging = 0.5f;
   /// Seconds at rest before a body may sleep (the same as the 2D world's).
   static constexpr float kTimeToSleep = 0.5f;
 

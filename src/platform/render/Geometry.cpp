@@ -1,5 +1,7 @@
 #include "platform/render/Geometry.h"
 
+#include <algorithm>
+
 #include "platform/render/Camera.h"
 
 namespace orb {
@@ -20,6 +22,18 @@ int GeometryBuffer::Begin(const Texture* texture) {
     batches_.push_back(b);
   }
   return batches_.back().vertexCount;
+}
+
+void GeometryBuffer::Append(const GeometryBuffer& other) {
+  for (const DrawBatch& b : other.batches_) {
+    for (int i = 0; i < b.sphereCount; ++i) AddSphere(other.spheres_[static_cast<size_t>(b.firstSphere + i)]);
+    if (b.sphereCount > 0) continue;
+    const int base = Begin(b.texture);
+    DrawVertex* v = AddVertices(b.vertexCount);
+    std::copy_n(other.vertices_.begin() + b.firstVertex, b.vertexCount, v);
+    int* index = AddIndices(b.indexCount);
+    for (int i = 0; i < b.indexCount; ++i) index[i] = other.indices_[static_cast<size_t>(b.firstIndex + i)] + base;
+  }
 }
 
 void GeometryBuffer::AddSphere(const DrawSphere& sphere) {

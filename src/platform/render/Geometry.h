@@ -84,6 +84,10 @@ class GeometryBuffer {
     batches_.back().indexCount += 3;
   }
 
+  /// Adds another buffer's triangles after these, as if they had been drawn here in its order
+  /// (a first batch of the current texture continues the current batch).
+  void Append(const GeometryBuffer& other);
+
   /// The built data; valid until the next Clear() or addition.
   const std::vector<DrawVertex>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }

@@ -25,6 +25,10 @@ class Graphic {
   /// paints again only when the number of a frame differs from the last one painted; a setting
   /// left out here would leave its changes unseen.
   virtual void AddLook(PictureHash& key) const = 0;
+  /// Whether the overlay may keep this graphic's triangles from one painting to the next while
+  /// its number and rectangle stay; false for one that must ask for its textures each time it
+  /// paints (a cache drops what is not asked for).
+  virtual bool KeepsTriangles() const { return true; }
 };
 
 }  // namespace orb

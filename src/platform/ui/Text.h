@@ -43,6 +43,8 @@ class Text : public Component, public Graphic {
   /// Shadow, outline, then the glyphs, laid out in whole target pixels.
   void Paint(UiPainter& painter, const Rect& rect) const override;
   void AddLook(PictureHash& key) const override;
+  /// Its line textures belong to the text cache, which keeps only those painted lately.
+  bool KeepsTriangles() const override { return false; }
 };
 
 }  // namespace orb

@@ -27,6 +27,23 @@ bool Live(const Canvas* c) {
   return c->attached() && !c->gameObject().destroyed() && c->gameObject().activeInHierarchy();
 }
 
+// Everything a graphic's triangles are made from: the canvas scale, its rectangle and look.
+std::uint64_t GraphicNumber(const Graphic& g, const Rect& rect, const PaintStyle& style, float scale) {
+  PictureHash key;
+  key.Add(scale);
+  key.Add(rect.x);
+  key.Add(rect.y);
+  key.Add(rect.width);
+  key.Add(rect.height);
+  key.Add(style.scale);
+  key.Add(style.shift);
+  key.Add(style.brightness);
+  key.Add(style.saturation);
+  key.Add(style.alpha);
+  g.AddLook(key);
+  return key.Get();
+}
+
 }  // namespace
 
 UiSystem::UiSystem(Engine& engine) : engine_(engine), text_(std::make_unique<ui_internal::TextCache>()) {}
@@ -101,21 +118,42 @@ void UiSystem::WalkCanvases(Visit& visit) const {
 
 const GeometryBuffer& UiSystem::BuildGeometry() {
   geometry_.Clear();
+  const std::uint64_t build = ++geometryBuilds_;
+  // A graphic whose number stayed gives the triangles it painted last: on a screen where one
+  // thing moves (a pulsing button, a popup) only that one is painted again.
   struct Painting {
-    GeometryBuffer& out;
-    ui_internal::TextCache* text;
-    std::optional<UiPainter> painter;
-    void BeginCanvas(float scale) { painter.emplace(out, text, scale); }
-    void operator()(const Graphic& g, const Rect& rect, const PaintStyle& style) {
-      painter->style = style;
-      g.Paint(*painter, rect);
+    UiSystem& ui;
+    std::uint64_t build;
+    float scale = 1;
+    std::optional<UiPainter> direct;
+    void BeginCanvas(float s) {
+      scale = s;
+      direct.emplace(ui.geometry_, ui.text_.get(), s);
     }
-  } painting{geometry_, text_.get(), std::nullopt};
+    void operator()(const Graphic& g, const Rect& rect, const PaintStyle& style) {
+      if (!g.KeepsTriangles()) {
+        direct->style = style;
+        g.Paint(*direct, rect);
+        return;
+      }
+      const std::uint64_t number = GraphicNumber(g, rect, style, scale);
+      KeptGraphic& kept = ui.kept_[&g];
+      if (kept.build == 0 || kept.number != number) {
+        kept.triangles.Clear();
+        UiPainter apart(kept.triangles, ui.text_.get(), scale);
+        apart.style = style;
+        g.Paint(apart, rect);
+        kept.number = number;
+      }
+      kept.build = build;
+      ui.geometry_.Append(kept.triangles);
+    }
+  } painting{*this, build, 1, std::nullopt};
   WalkCanvases(painting);
+  std::erase_if(kept_, [&](const auto& entry) { return entry.second.build != build; });
   // Texts age by the pictures painted, not by the frames shown: a kept picture still draws
   // with the textures its last painting took.
   text_->EndFrame();
-  ++geometryBuilds_;
   prepared_ = false;
   builtFrom_ = 0;
   return geometry_;
@@ -124,21 +162,13 @@ const GeometryBuffer& UiSystem::BuildGeometry() {
 std::uint64_t UiSystem::LookNumber() const {
   struct Folding {
     PictureHash key;
-    void BeginCanvas(float scale) {
+    void BeginCanvas(float s) {
       key.Add(std::uint64_t{0x43414e56});  // a canvas starts here, whatever came before
-      key.Add(scale);
+      scale = s;
     }
+    float scale = 1;
     void operator()(const Graphic& g, const Rect& rect, const PaintStyle& style) {
-      key.Add(rect.x);
-      key.Add(rect.y);
-      key.Add(rect.width);
-      key.Add(rect.height);
-      key.Add(style.scale);
-      key.Add(style.shift);
-      key.Add(style.brightness);
-      key.Add(style.saturation);
-      key.Add(style.alpha);
-      g.AddLook(key);
+      key.Add(GraphicNumber(g, rect, style, scale));
     }
   } folding;
   folding.key.Add(static_cast<std::uint64_t>(engine_.screenWidth()) << 32 |

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -16,6 +17,7 @@
 namespace orb {
 
 class Canvas;
+class Graphic;
 class UiPainter;
 struct PaintStyle;
 
@@ -116,6 +118,13 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   std::uint64_t picture_ = 0;  // its number
   std::uint64_t builtFrom_ = 0;  // the number geometry_ was painted for; 0 when not known
   std::uint64_t geometryBuilds_ = 0;
+  // Each graphic's triangles from its last painting, with the number they were painted for.
+  struct KeptGraphic {
+    std::uint64_t number = 0;
+    std::uint64_t build = 0;  // the last building that drew it; 0 for none yet
+    GeometryBuffer triangles;
+  };
+  std::unordered_map<const Graphic*, KeptGraphic> kept_;
   std::unique_ptr<ui_internal::TextCache> text_;
   bool reportedFailure_ = false;
 

@@ -22,6 +22,9 @@ struct FrameRecord {
   static constexpr size_t kFrames = 1200;
   std::array<double, kFrames> wasmMs{};
   std::array<double, kFrames> endedAt{};
+  std::array<double, kFrames> physicsMs{};
+  std::array<double, kFrames> gameSteps{};
+  std::array<double, kFrames> physicsSteps{};
   size_t next = 0;
   long long total = 0;
   bool started = false;
@@ -52,8 +55,9 @@ EM_JS(void, orb_js_first_menu_frame, (), {
 
 extern "C" {
 
-/// The last `count` frames as JSON: {"frames":TOTAL,"wasmMs":[...],"endedAt":[...]}, oldest
-/// first, times in milliseconds of the page's clock. Valid until the next call.
+/// The last `count` frames as JSON: {"frames":TOTAL,"wasmMs":[...],"endedAt":[...],
+/// "physicsMs":[...],"gameSteps":[...],"physicsSteps":[...]}, oldest first, times in
+/// milliseconds of the page's clock. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orb_frame_stats(int count) {
   using namespace orb;
   FrameRecord& r = Record();
@@ -68,7 +72,9 @@ EMSCRIPTEN_KEEPALIVE const char* orb_frame_stats(int count) {
     }
     return out + "]";
   };
-  r.json = "{\"frames\":" + std::to_string(r.total) + ",\"wasmMs\":" + list(r.wasmMs) + ",\"endedAt\":" + list(r.endedAt) + "}";
+  r.json = "{\"frames\":" + std::to_string(r.total) + ",\"wasmMs\":" + list(r.wasmMs) + ",\"endedAt\":" + list(r.endedAt) +
+           ",\"physicsMs\":" + list(r.physicsMs) + ",\"gameSteps\":" + list(r.gameSteps) +
+           ",\"physicsSteps\":" + list(r.physicsSteps) + "}";
   return r.json.c_str();
 }
 
@@ -87,7 +93,7 @@ EMSCRIPTEN_KEEPALIVE const char* orb_heap_stats() {
 
 namespace orb {
 
-void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds) {
+void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds, const BrowserFrameWork& work) {
   FrameRecord& r = Record();
   if (!r.started) {
     r.started = true;
@@ -98,6 +104,9 @@ void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds) {
   WatchBackGesture(sceneName, kMenuScene);
   r.wasmMs[r.next] = wasmMilliseconds;
   r.endedAt[r.next] = emscripten_get_now();
+  r.physicsMs[r.next] = work.physicsMilliseconds;
+  r.gameSteps[r.next] = work.gameSteps;
+  r.physicsSteps[r.next] = work.physicsSteps;
   r.next = (r.next + 1) % FrameRecord::kFrames;
   ++r.total;
   if (!r.menuShown && sceneName == kMenuScene) {

@@ -9,7 +9,13 @@ namespace orb {
 /// (device motion, the sound unlock on the first gesture) and hides the loading screen; once
 /// the game leaves the start menu the back gesture goes to the game rather than away; the
 /// first drawn "StartMenu" frame puts the mark "orb-first-menu-frame" on the page's timeline.
-/// The last frames' times are kept for the page's benchmarks (orb_frame_stats).
-void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds);
+/// The last frames' times are kept for the page's benchmarks (orb_frame_stats), with what the
+/// frame ran: `gameSteps` game frames, `physicsSteps` physics steps taking `physicsMilliseconds`.
+struct BrowserFrameWork {
+  int gameSteps = 0;
+  int physicsSteps = 0;
+  double physicsMilliseconds = 0;
+};
+void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds, const BrowserFrameWork& work);
 
 }  // namespace orb

@@ -89,6 +89,22 @@ TEST_F(EngineTest, PhysicsStepsFollowScaledTimeAndStopAtScaleZero) {
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("p.update")), 10);
 }
 
+// A host that plays several frames at once asks ahead which carry a physics step.
+TEST_F(EngineTest, PhysicsStepsAheadAreTheStepsTheFramesThenRun) {
+  const float scales[] = {1, 0.5f, 2, 0};
+  for (float scale : scales) {
+    engine.SetTimeScale(scale);
+    for (int i = 0; i < 30; ++i) {
+      int frames = 1 + i % 3;
+      int predicted = engine.PhysicsStepsAhead(frames, 1.f / 60);
+      std::int64_t before = engine.physicsStepCount();
+      for (int f = 0; f < frames; ++f) engine.Frame(1.f / 60);
+      ASSERT_EQ(engine.physicsStepCount() - before, predicted) << "scale " << scale << ", frame " << i;
+    }
+  }
+  EXPECT_GT(engine.physicsStepCount(), 0);
+}
+
 TEST_F(EngineTest, ImmediateLoadTakesEffectAtFrameEndAndKeepsSurvivors) {
   Engine::RegisterScene("A", [](Engine& e) { e.CreateObject("inA").AddComponent<Probe>("a"); });
   Engine::RegisterScene("B", [](Engine& e) { e.CreateObject("inB").AddComponent<Probe>("b"); });

@@ -40,6 +40,14 @@ TEST_F(Physics3DSleepTest, ARestingPileSleeps) {
   EXPECT_EQ(Sleeping(pile), 36);
 }
 
+// A full box: sixty bodies, each creeping on a little now and then as the pile slumps, still
+// come to rest together well within the time a player waits between drops in a full box.
+TEST_F(Physics3DSleepTest, AFullBoxComesToRestSoon) {
+  std::vector<GameObject*> pile = FillBox(60);
+  Step(600);  // 12 s
+  EXPECT_EQ(Sleeping(pile), 60);
+}
+
 // A slowly rolling ball (below Bullet's speed limits) is not stopped while it still goes.
 TEST_F(Physics3DSleepTest, ASlowlyRollingBallKeepsGoing) {
   Box("long floor", {0, -0.5f, 0}, {200, 1, 4});

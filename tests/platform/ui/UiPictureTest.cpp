@@ -13,7 +13,8 @@
 namespace orb::ui_test {
 namespace {
 
-// What a built overlay is made of, to tell two buildings apart.
+// What a built overlay is made of, to tell two buildings apart; textures count as the same
+// when their pixels are (two text caches raster the same line apart).
 struct Triangles {
   std::vector<std::uint8_t> vertices;
   std::vector<int> indices;
@@ -29,7 +30,16 @@ struct Triangles {
       counts.insert(counts.end(), {b.firstVertex, b.vertexCount, b.firstIndex, b.indexCount});
     }
   }
-  bool operator==(const Triangles&) const = default;
+  bool operator==(const Triangles& o) const {
+    if (vertices != o.vertices || indices != o.indices || counts != o.counts || textures.size() != o.textures.size())
+      return false;
+    for (size_t i = 0; i < textures.size(); ++i) {
+      const Texture *a = textures[i], *b = o.textures[i];
+      if (a != b && !(a && b && a->width() == b->width() && a->height() == b->height() && a->pixels() == b->pixels()))
+        return false;
+    }
+    return true;
+  }
 };
 
 // A screen with one of each widget, every setting of theirs in effect (shadows and outlines on),
@@ -76,6 +86,13 @@ class UiPictureTest : public UiFixture {
   }
 
   UiSystem& ui() { return engine.System<UiSystem>(); }
+  // Whether the overlay's triangles are the screen as it is now, painted from nothing by an
+  // overlay of its own over the same canvases.
+  bool AsPaintedAfresh() {
+    UiSystem fresh(engine);
+    for (Canvas* c : ui().Canvases()) fresh.AddCanvas(c);
+    return Triangles(ui().geometry()) == Triangles(fresh.BuildGeometry());
+  }
   std::uint64_t Prepare() {
     RenderContext ctx{display->sdlRenderer(), display->width(), display->height()};
     return ui().PreparePicture(ctx);
@@ -173,9 +190,8 @@ TEST_F(UiPictureTest, EveryChangeThatShowsIsPaintedAndNothingElseIs) {
     EXPECT_EQ(ui().geometryBuilds(), builds + 1);
     EXPECT_EQ(Prepare(), after);
     EXPECT_EQ(ui().geometryBuilds(), builds + 1) << "an unchanged frame painted again";
-    Triangles kept(ui().geometry());
-    EXPECT_TRUE(kept == Triangles(ui().BuildGeometry())) << "the kept picture is stale";
-    before = Prepare();
+    EXPECT_TRUE(AsPaintedAfresh()) << "the kept picture is stale";
+    before = after;
   }
 }
 

@@ -53,7 +53,8 @@ struct Body {
   // loses them all at once when it is destroyed), so the list grows from where it was last read.
   std::vector<Behaviour*> listeners;
   size_t componentsSeen = 0;
-  // Where the body came to rest; moving farther than kRestDistance from it restarts its time at rest.
+  // The body's position averaged over about the last kRestAveraging seconds: a body that gets
+  // farther than kRestSpeed * kRestAveraging from it is still on its way and not at rest.
   btVector3 restPosition{0, 0, 0};
   // Awake when the current step began: an island that falls asleep in a step still moved in it.
   bool awakeBeforeStep = false;

@@ -102,6 +102,17 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 
+// Bullet's world, less one pass that no body here needs: before each step it predicts every
+// awake body's motion to find those fast enough for continuous collision, which no body of
+// this world ever asks for (a drop is far slower than a radius per step).
+class SphereBoxWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 }  // namespace
 
 struct Physics3DWorld::Impl {
@@ -113,7 +124,7 @@ struct Physics3DWorld::Impl {
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SphereBoxWorld world{&dispatcher, &broadphase, &solver, &configuration};
   // Creation order: the sync and the write-back walk bodies in this order.
   std::vector<std::unique_ptr<Body>> bodies;
   // Bodies let go of while contacts that name them wait for delivery; freed after it.

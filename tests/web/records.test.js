@@ -34,15 +34,28 @@ async function figure(step, gp) {
 
 const movedShown = "!document.getElementById('orb-moved').hidden";
 
-/** From the start menu through a game to its end; `score` plays until the game scored first. */
-async function playAGame(gp, { score }) {
+/** From the start menu into a game, with an orb waiting to drop. */
+async function startAGame(gp) {
   // Headless Chromium slows the frames of a tab that is not in front.
   await gp.page.bringToFront();
   await startMenuReady(gp);
   await gp.tapNamed('button_Start');
   await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
     { what: 'the play scene' });
-  if (score) await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 });
+}
+
+/** From the start menu into a game, played until it scored; returns that score. */
+async function scoreInAGame(gp) {
+  await startAGame(gp);
+  return (await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 })).score;
+}
+
+/** From the start menu through a game to its end; `score` plays until the game scored first. */
+async function playAGame(gp, { score }) {
+  if (score)
+    await scoreInAGame(gp);
+  else
+    await startAGame(gp);
   const dead = await fillToTheTop(gp);
   const best = await gp.waitForState((s) => s.bestScoreFile !== null, { what: 'the best score saved' });
   return { score: dead.score, best: JSON.parse(best.bestScoreFile).BestScore };
@@ -192,13 +205,16 @@ describe('two tabs of the page on one browser profile', () => {
   });
 });
 
-/** Writes entries into the page's storage before the game first loads it, as IDBFS laid it out. */
-async function storeEntries(gp, entries) {
+/**
+ * Writes entries into the page's storage before the game first loads it, as IDBFS laid it out
+ * (in the store's layout `version`).
+ */
+async function storeEntries(gp, entries, version = 21) {
   // Any page of the origin reaches its storage; that one has no icon, which the browser asks for.
   await gp.context.route('**/favicon.ico', (route) => route.fulfill({ status: 204 }));
   await gp.page.goto(`${served.server.url}manifest.webmanifest`);
   await gp.eval(`new Promise((resolve, reject) => {
-    const open = indexedDB.open('/orblify-data', 21);
+    const open = indexedDB.open('/orblify-data', ${version});
     open.onupgradeneeded = () => open.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp', { unique: false });
     open.onerror = () => reject(open.error);
     open.onsuccess = () => {
@@ -308,15 +324,6 @@ describe('records the browser damaged or could not keep', () => {
     }
   });
 });
-
-/** Plays from the start menu until the game scored; returns that score. */
-async function scoreInAGame(gp) {
-  await startMenuReady(gp);
-  await gp.tapNamed('button_Start');
-  await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s) && s.ui.button_Setting?.interactable,
-    { what: 'the play scene' });
-  return (await dropUntil(gp, (s) => s.score > 0, { xs: [0.5, 0.45, 0.55], timeout: 60000 })).score;
-}
 
 describe('a reload at once after the best score is saved', () => {
   // Each case arms its page (window.orbArmed) once the game scored, then ends the game, whose
@@ -440,6 +447,34 @@ describe('a load of the stored records that fails', () => {
       }
     });
   }
+
+  test('an open kept waiting by an older copy of the page loads the records once it lets go', async () => {
+    const gp = await GamePage.open(served.browser);
+    try {
+      // An older copy of the page with the store open in an older layout, which lets go a
+      // second after it is asked to.
+      await storeEntries(gp, [['JsonData.text', 0o100644, JSON.stringify({ BestScore: storedBest })]], 20);
+      const older = await openTabBeside(gp);
+      await older.page.goto(`${served.server.url}manifest.webmanifest`);
+      await older.eval(`new Promise((resolve) => {
+        const open = indexedDB.open('/orblify-data', 20);
+        open.onsuccess = () => {
+          open.result.onversionchange = () => setTimeout(() => { open.result.close(); window.orbLetGo = true; }, 1000);
+          resolve(true);
+        };
+      })`);
+      await gp.goto(`${gameAddress()}&echo`);
+      const menu = await startMenuReady(gp);
+      assert.equal(await older.eval('window.orbLetGo === true'), true, 'the open had to wait');
+      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, storedBest);
+      await sleep(500);
+      assert.equal(await gp.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
+      assert.deepEqual(gp.log.filter((l) => l.startsWith('storage:')), []);
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
 
   test('a load that keeps failing: the player is told, and the stored best is never written over', async () => {
     const gp = await GamePage.open(served.browser, { init: failing('read') });

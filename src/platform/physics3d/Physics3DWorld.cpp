@@ -92,10 +92,31 @@ void SetFlag(btRigidBody& r, int flag, bool on) {
   r.setCollisionFlags(on ? (f | flag) : (f & ~flag));
 }
 
+// Bullet's default pools hold 4096 contact manifolds and as many collision algorithms: 4 MB
+// written through when the world is made, which a slow phone's page start paid 15 ms for. Whole
+// 3D games peak at about a hundred touching pairs; any past the pools are allocated one by one.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
+// Bullet's world, less one pass that no body here needs: before each step it predicts every
+// awake body's motion to find those fast enough for continuous collision, which no body of
+// this world ever asks for (a drop is far slower than a radius per step).
+class SphereBoxWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar) override { releasePredictiveContacts(); }
+};
+
 }  // namespace
 
 struct Physics3DWorld::Impl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   // Every item meets the walls: Bullet's default takes the general convex test (GJK) for a sphere
   // and a box, several times the cost of its direct sphere-box test.
@@ -103,7 +124,7 @@ struct Physics3DWorld::Impl {
   btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  SphereBoxWorld world{&dispatcher, &broadphase, &solver, &configuration};
   // Creation order: the sync and the write-back walk bodies in this order.
   std::vector<std::unique_ptr<Body>> bodies;
   // Bodies let go of while contacts that name them wait for delivery; freed after it.

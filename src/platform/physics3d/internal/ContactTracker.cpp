@@ -29,9 +29,10 @@ void RefreshListeners(Body& body) {
 // touched while its body is alive and the object is not marked destroyed.
 void ContactTracker::Notify(const Body& self, const Body& other, bool stay) {
   for (size_t i = 0;; ++i) {
+    // (A body without behaviours, a wall, is done before the costlier checks.)
+    if (i >= self.listeners.size()) return;
     if (self.dead || other.dead || self.object->destroyed() || other.object->destroyed()) return;
     if (!self.object->activeInHierarchy() || !other.object->activeInHierarchy()) return;
-    if (i >= self.listeners.size()) return;
     Behaviour* b = self.listeners[i];
     if (stay)
       b->OnCollisionStay(*other.object);

@@ -184,6 +184,11 @@ vec3 Turn(vec4 q, vec3 v) {
 void main() {
   float r = v_shape.x;
   float d = length(v_offset);
+  // The quad's corners show nothing: skipped before the costly part.
+  if (d > r + OUTLINE_FEATHER) {
+    gl_FragColor = vec4(0.0);
+    return;
+  }
   // Past the rim (the coverage fringe, the ring's feather) the rim's normal stands in.
   vec2 disc = v_offset / max(r, d);
   vec3 n = vec3(disc, -sqrt(max(0.0, 1.0 - dot(disc, disc))));

@@ -4,6 +4,7 @@
 // it with the software renderer is timed for screenshots only.
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 
 #include "Budget.h"
@@ -77,6 +78,13 @@ struct PlayScreen {
   Slider* meter = nullptr;
 };
 
+// The play screen's 540 x 960 target; nullptr (the run marked skipped) when there is none.
+std::unique_ptr<Display> OffscreenOrSkip(benchmark::State& state) {
+  auto display = Display::OpenOffscreen(540, 960);
+  if (!display) state.SkipWithError("no offscreen display");
+  return display;
+}
+
 void BM_PlayScreenGeometry(benchmark::State& state) {
   orb::Budget(state, 0.15);
   Engine engine;
@@ -99,11 +107,8 @@ void BM_PlayScreenPrepared(benchmark::State& state) {
   orb::Budget(state, 0.03);
   Engine engine;
   PlayScreen screen(engine);
-  auto display = Display::OpenOffscreen(540, 960);
-  if (!display) {
-    state.SkipWithError("no offscreen display");
-    return;
-  }
+  auto display = OffscreenOrSkip(state);
+  if (!display) return;
   auto& ui = engine.System<UiSystem>();
   RenderContext ctx{display->sdlRenderer(), 540, 960};
   int n = 0;
@@ -134,11 +139,8 @@ BENCHMARK(BM_TapRouting)->Unit(benchmark::kMicrosecond);
 void BM_PlayScreenSoftwareDraw(benchmark::State& state) {
   Engine engine;
   PlayScreen screen(engine);
-  auto display = Display::OpenOffscreen(540, 960);
-  if (!display) {
-    state.SkipWithError("no offscreen display");
-    return;
-  }
+  auto display = OffscreenOrSkip(state);
+  if (!display) return;
   for (auto _ : state) display->DrawFrame(engine);
 }
 BENCHMARK(BM_PlayScreenSoftwareDraw)->Unit(benchmark::kMillisecond);

@@ -131,7 +131,7 @@ cmake_lib() {
 # The page needs video (WebGL through the GLES2 renderer), events, timers, audio and the
 # filesystem; joysticks, haptics, sensors (the page reads device motion itself), power, locale,
 # system iconv (its tables weigh 130 KB), YUV, RLE and the software renderer stay out.
-SDL2_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0"
+SDL2_FLAGS="-DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_BLIT_0=0 -DSDL_HAVE_BLIT_1=0 -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_N_RGB565=0"
 # SDL2's configure runs ~160 checks one after the other, each a compile and link through emcc:
 # about 3 minutes, the longest step of a fresh build. Their results for this emscripten and this
 # SDL2 source are kept in scripts/web-sdl2-checks.cmake and loaded first; for any other pair the

@@ -53,10 +53,13 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
-  // Any address of the page (with its URL parameters) is the one page.
-  const key = request.mode === 'navigate' ? 'index.html' : request;
+  // Any address of the page (with its URL parameters) is the one page. Each file is looked up
+  // by its own address without the parameters: a match that ignores them reads every entry of
+  // the cache, which cost the page's start tens of milliseconds per file.
+  const url = new URL(request.url);
+  const key = request.mode === 'navigate' ? new URL('index.html', self.registration.scope).href : url.origin + url.pathname;
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(key, { ignoreSearch: true, ignoreVary: true }))
+      .then((cache) => cache.match(key, { ignoreVary: true }))
       .then((hit) => hit || fetch(request)));
 });

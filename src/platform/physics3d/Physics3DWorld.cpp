@@ -92,11 +92,21 @@ void SetFlag(btRigidBody& r, int flag, bool on) {
   r.setCollisionFlags(on ? (f | flag) : (f & ~flag));
 }
 
+// Bullet's default pools hold 4096 contact manifolds and as many collision algorithms: 4 MB
+// written through when the world is made, which a slow phone's page start paid 15 ms for. Whole
+// 3D games peak at about a hundred touching pairs; any past the pools are allocated one by one.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 // Bullet's world, less the work that bodies here never need. Before each step it predicts
 // every awake body's motion to find those fast enough for continuous collision, which no body
 // of this world ever asks for (a drop is far slower than a radius per step). And it damps and
 // predicts the motion of every dynamic body, asleep or not, though a sleeping one stands still
-// with its velocities held at zero; in a resting box that was a sixth of a step.
+// with its velocities held at zero.
 class SphereBoxWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -117,7 +127,7 @@ class SphereBoxWorld : public btDiscreteDynamicsWorld {
 }  // namespace
 
 struct Physics3DWorld::Impl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   // Every item meets the walls: Bullet's default takes the general convex test (GJK) for a sphere
   // and a box, several times the cost of its direct sphere-box test.

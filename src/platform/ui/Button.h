@@ -11,7 +11,7 @@ class Image;
 /// while it is interactable and active. Its raycast target is the Image on its object or below.
 /// Looks, applied to its whole element with the children: pressed (darker, slightly smaller)
 /// while the pointer that pressed it is held over it; disabled (greyed, half transparent).
-class Button : public PointerHandler {
+class Button final : public PointerHandler {
  public:
   /// While false the button ignores the pointer (it still keeps events from its parents) and
   /// draws greyed out.

@@ -11,7 +11,7 @@ class UiSystem;
 /// The root of an overlay: its rectangle is the whole drawing target and its elements are the
 /// objects below it. Overlay units are the target's pixels; authored sizes are in reference
 /// units of a 1080 x 1920 portrait screen and are multiplied by scaleFactor() at layout.
-class Canvas : public Component {
+class Canvas final : public Component {
  public:
   static constexpr float kReferenceWidth = 1080;
   static constexpr float kReferenceHeight = 1920;

@@ -13,7 +13,7 @@ namespace orb {
 /// With anchorMin == anchorMax the element is sizeDelta * scale large and its pivot sits at the
 /// anchor point + offset * scale + anchoredPosition. With anchors apart it spans the anchor box
 /// grown by sizeDelta * scale (about the pivot) and shifted by the same two offsets.
-class RectTransform : public Component {
+class RectTransform final : public Component {
  public:
   /// The anchor box's lower-left and upper-right corners as fractions of the parent (0..1).
   Vec2 anchorMin{0.5f, 0.5f};

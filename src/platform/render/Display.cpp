@@ -234,8 +234,12 @@ bool Display::PrepareLayers(Engine& engine) {
 
 void Display::DrawPrepared() {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  // A clear is a pass over every pixel (and in the page a WebGL call): the first layer's own
+  // clear would paint over this one.
+  if (layerOrder_.empty() || !layers_[layerOrder_.front().second]->ClearsTarget()) {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+  }
   RenderContext ctx{renderer_, width_, height_};
   for (auto& [order, i] : layerOrder_) layers_[i]->Draw(ctx);
 }

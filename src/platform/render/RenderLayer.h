@@ -25,6 +25,9 @@ class RenderLayer {
   /// drawn would show the same picture, and a window is left showing it.
   virtual std::uint64_t PreparePicture(const RenderContext& /*ctx*/) { return 0; }
   virtual void Draw(RenderContext& ctx) = 0;
+  /// After PreparePicture: true when this frame's Draw starts by clearing the whole target, so a
+  /// display drawing this layer first need not clear it before.
+  virtual bool ClearsTarget() const { return false; }
 };
 
 }  // namespace orb

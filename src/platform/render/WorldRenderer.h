@@ -23,6 +23,8 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Clears to the main camera's background and draws; draws nothing without a main camera.
   void Draw(RenderContext& ctx) override;
+  /// With a main camera: Draw clears to its background.
+  bool ClearsTarget() const override { return MainCamera() != nullptr; }
 
   /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL
   /// (and DrawSphere records where a sphere can be handed whole, for a target that

@@ -61,17 +61,21 @@ void UiSystem::RemoveCanvas(Canvas* canvas) {
                   canvases_.end());
 }
 
-std::vector<Canvas*> UiSystem::Canvases() const {
-  std::vector<Entry> sorted;
-  for (auto& e : canvases_)
-    if (e.canvas->attached() && !e.canvas->gameObject().destroyed()) sorted.push_back(e);
-  std::sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+void UiSystem::SortCanvases() const {
+  // Kept in order where they are: the order is read every frame and changes seldom.
+  auto before = [](const Entry& a, const Entry& b) {
     if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
     return a.seq < b.seq;
-  });
+  };
+  if (!std::is_sorted(canvases_.begin(), canvases_.end(), before)) std::sort(canvases_.begin(), canvases_.end(), before);
+}
+
+std::vector<Canvas*> UiSystem::Canvases() const {
+  SortCanvases();
   std::vector<Canvas*> out;
-  out.reserve(sorted.size());
-  for (auto& e : sorted) out.push_back(e.canvas);
+  out.reserve(canvases_.size());
+  for (auto& e : canvases_)
+    if (e.canvas->attached() && !e.canvas->gameObject().destroyed()) out.push_back(e.canvas);
   return out;
 }
 
@@ -108,7 +112,10 @@ void UiSystem::WalkTree(GameObject& o, const Rect& parent, float scale, PaintSty
 template <class Visit>
 void UiSystem::WalkCanvases(Visit& visit) const {
   Rect screen = ui_internal::ScreenRectOf(engine_);
-  for (Canvas* canvas : Canvases()) {
+  SortCanvases();
+  // By index: a canvas registered during a visit cannot leave the walk reading freed memory.
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    Canvas* canvas = canvases_[i].canvas;
     if (!Live(canvas)) continue;
     const float scale = canvas->scaleFactor();
     visit.BeginCanvas(scale);

@@ -94,6 +94,8 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
     std::uint64_t seq;
   };
   static bool Walkable(const GameObject& o, bool root);
+  /// Puts canvases_ in drawing order.
+  void SortCanvases() const;
   template <class Visit>
   void WalkTree(GameObject& o, const Rect& parent, float scale, PaintStyle style, bool root, Visit& visit) const;
   template <class Visit>
@@ -111,7 +113,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   void Release(Vec2 topLeft);
 
   Engine& engine_;
-  std::vector<Entry> canvases_;
+  mutable std::vector<Entry> canvases_;  // sorted by the readers (SortCanvases)
   std::uint64_t nextSeq_ = 0;
   GeometryBuffer geometry_;
   bool prepared_ = false;  // geometry_ is this frame's and not drawn yet

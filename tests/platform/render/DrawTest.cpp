@@ -173,6 +173,21 @@ TEST_F(DrawTest, OnlyAliveActiveDrawablesAreDrawnAndSpritesTurnWithTheirObject) 
   EXPECT_EQ(engine.System<WorldRenderer>().drawableCount(), 0u);
 }
 
+// The display leaves clearing to a world layer that clears itself; once the camera is gone
+// it clears again, else the last background would stay on the offscreen surface.
+TEST_F(DrawTest, WithoutACameraTheFrameIsClearedToBlack) {
+  camera->backgroundColor = Color{1, 0, 0, 1};
+  Draw();
+  EXPECT_EQ(At(3, 3), (Rgba8{255, 0, 0, 255}));
+  camera->gameObject().SetActive(false);
+  Draw();
+  EXPECT_EQ(At(3, 3), (Rgba8{0, 0, 0, 255}));
+  camera->gameObject().SetActive(true);
+  camera->backgroundColor = Color{0, 1, 0, 1};
+  Draw();
+  EXPECT_EQ(At(3, 3), (Rgba8{0, 255, 0, 255}));
+}
+
 TEST_F(DrawTest, TextureIsUploadedAgainForANewRenderer) {
   auto tex = Texture::Make(4, 4, [](int, int) { return Color{1, 0.5f, 0, 1}; });
   SpriteRenderer& s = Sprite({0, 0, 0}, {1, 1, 1, 1});

@@ -152,6 +152,9 @@ TEST_F(UiDrawTest, ALaterCanvasDrawsOnTopUnlessItsSortingOrderIsLower) {
   top.sortingOrder = -1;
   Draw();
   EXPECT_TRUE(Near(At(270, 480), Rgba8{255, 0, 0, 255}));
+  top.sortingOrder = 0;  // a tie again: the later canvas is back on top
+  Draw();
+  EXPECT_TRUE(Near(At(270, 480), Rgba8{0, 0, 255, 255}));
   second.SetActive(false);
   under.color = Color{0, 1, 0, 1};
   Draw();

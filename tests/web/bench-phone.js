@@ -235,6 +235,12 @@ async function run(browser, server, { seconds = 10 } = {}) {
     [`1x, 390x844 dpr 2: ${fast.fps} frames per second`, '60', fast.fps >= 59],
   ];
   for (const [what, budget, met] of budgets) console.log(`budget: ${what} (budget ${budget}): ${met ? 'met' : 'NOT met'}`);
+  // Not budgets, but where the 6x p99 comes from: the physics' share and the catch-up frames.
+  const s = slow.split;
+  console.log(`6x, 390x844 dpr 2, where the time goes: physics per frame mean ${s.all.physicsMeanMs} / p99 ` +
+    `${s.all.physicsP99Ms} ms, the rest mean ${s.all.restMeanMs} / p99 ${s.all.restP99Ms} ms; ` +
+    `${s.all.severalPhysicsSteps} of ${s.all.frames} frames ran more than one physics step ` +
+    `(${s.slowest.severalPhysicsSteps} of the slowest ${s.slowest.frames})`);
   return { rows, idle, budgetsMet: budgets.every((b) => b[2]) };
 }
 

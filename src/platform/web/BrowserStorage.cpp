@@ -46,29 +46,24 @@ void HandOver();
 // The copy and the tab's ownership live in browser-storage.js (loaded with the page's code);
 // these reach it from inside the module, since closure renames what the page could see.
 EM_JS(void, orb_js_claim_storage, (const char* folder), {
-  var path = UTF8ToString(folder);
-  var loaded = function(error, broken, note) {
-    ccall('orb_storage_loaded', null, ['string', 'string', 'string'], [error, broken, note]);
-  };
-  orbBrowserStorage.claim(path, function(note) {
-    try {
-      FS.mkdir(path);
-    } catch (e) {
-    }
-    orbBrowserStorage.watchForPlay();
-    var hide = function() { Module['_orb_storage_page_hidden'](); };
-    document.addEventListener('visibilitychange', function() {
-      if (document.visibilityState === 'hidden') hide();
-    });
-    window.addEventListener('pagehide', hide);
-    orbBrowserStorage.load(path, function(err, broken) {
-      loaded(err ? orbBrowserStorage.errorText(err) : '', broken.join('; '), note);
-    });
-  }, function(release) {
-    orbBrowserStorage.releaseWhenStored = release;
-    Module['_orb_storage_hand_over']();
-  }, function() {
-    Module['_orb_storage_lost']();
+  orbBrowserStorage.follow(UTF8ToString(folder), {
+    'owned': function(note) {
+      orbBrowserStorage.watchForPlay();
+      var hide = function() { Module['_orb_storage_page_hidden'](); };
+      document.addEventListener('visibilitychange', function() {
+        if (document.visibilityState === 'hidden') hide();
+      });
+      window.addEventListener('pagehide', hide);
+    },
+    'loaded': function(err, broken, note) {
+      ccall('orb_storage_loaded', null, ['string', 'string', 'string'],
+            [err ? orbBrowserStorage.errorText(err) : '', broken.join('; '), note]);
+    },
+    'handOver': function(release) {
+      orbBrowserStorage.releaseWhenStored = release;
+      Module['_orb_storage_hand_over']();
+    },
+    'lost': function() { Module['_orb_storage_lost'](); }
   });
 });
 

@@ -53,6 +53,47 @@ var orbBrowserStorage = {
     return (err.name ? err.name + ': ' : '') + (err.message || String(err));
   },
 
+  // The claim and load of the data folder, begun as soon as the page's code has run (the end of
+  // this file), while a page opened afresh still downloads the game's module: what they hear
+  // waits for the game's own claim (follow).
+  early: null,
+
+  // Claims `folder` and loads it once owned; keeps what it hears for follow().
+  begin: function(folder) {
+    var early = orbBrowserStorage.early = {folder: folder, heard: [], listener: null};
+    var tell = function(name, args) {
+      if (early.listener) early.listener[name].apply(null, args);
+      else early.heard.push([name, args]);
+    };
+    orbBrowserStorage.claim(folder, function(note) {
+      try {
+        FS.mkdir(folder);
+      } catch (e) {
+      }
+      tell('owned', [note]);
+      orbBrowserStorage.load(folder, function(err, broken) { tell('loaded', [err, broken, note]); });
+    }, function(release) {
+      tell('handOver', [release]);
+    }, function() {
+      tell('lost', []);
+    });
+  },
+
+  // Calls listener's 'owned'(note), 'loaded'(error, broken, note), 'handOver'(release) and
+  // 'lost'() with what the claim of `folder` heard so far, a moment after this call as an answer
+  // of the browser would come, and with what it hears from then on.
+  follow: function(folder, listener) {
+    var early = orbBrowserStorage.early;
+    if (!early || early.folder !== folder || early.listener) {
+      orbBrowserStorage.begin(folder);
+      early = orbBrowserStorage.early;
+    }
+    Promise.resolve().then(function() {
+      early.heard.splice(0).forEach(function(told) { listener[told[0]].apply(null, told[1]); });
+      early.listener = listener;
+    });
+  },
+
   // Calls owned() once this tab owns the data folder; lost() when another tab took it over
   // without asking, handOver(release) when another tab asks for it.
   claim: function(folder, owned, handOver, lost) {
@@ -91,13 +132,24 @@ var orbBrowserStorage = {
         if (err && err.name === 'AbortError' && record['owner'] && holder === request) whenTaken();
       };
     };
+    // The first request, the page's own when it made it already (shell.html): the same
+    // {ifAvailable} request, asked for while the game downloaded.
+    var firstRequest = function(name, granted) {
+      var early = window['orbEarlyLock'];
+      window['orbEarlyLock'] = null;
+      if (!early || early['name'] !== name) return locks['request'](name, {'ifAvailable': true}, granted);
+      var answer = function() { early['granted']['release'](granted(early['granted']['lock'])); };
+      if (early['granted']) answer();
+      else early['waiting'].push(answer);
+      return early['request'];
+    };
     var whenTaken = function() {
       record['owner'] = false;
       record['lost'] = true;
       orbBrowserStorage.release = null;
       lost();
     };
-    locks['request'](name, {'ifAvailable': true}, function(lock) {
+    firstRequest(name, function(lock) {
       if (lock) return hold(1);
       // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
       var waiting = typeof AbortController === 'function' ? new AbortController() : null;
@@ -381,3 +433,7 @@ var orbBrowserStorage = {
     });
   }
 };
+
+// The game's data folder (kBrowserDataFolder in BrowserStorage.h), once this whole script has
+// run and its file system is there.
+if (typeof navigator === 'object') Promise.resolve().then(function() { orbBrowserStorage.begin('/orblify-data'); });

@@ -374,6 +374,28 @@ TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
   }
 }
 
+// Stretched spheres go as their triangles, every other one from a texture of its own: a run
+// per sphere, and more vertices than 16-bit indices reach, so the runs that share where their
+// indices count from must start counting afresh on the way.
+TEST_F(GlesPathTest, ALayerOfMoreVerticesThanShortIndicesReachDrawsAsSdlDrawsIt) {
+  TexturePtr own = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+  for (int i = 0; i < 700; ++i) {
+    GameObject& o = engine.CreateObject("stretched");
+    int at = i % 130, layer = i / 130;  // five layers over one another, the later nearer
+    o.transform().SetPosition({-2.7f + 0.45f * static_cast<float>(at % 13) + 0.05f * static_cast<float>(layer),
+                               -3.6f + 0.7f * static_cast<float>(at / 13), -0.01f * static_cast<float>(layer)});
+    o.transform().SetLocalScale({1, 1.4f, 1});
+    auto& model = o.AddComponent<SphereModel>();
+    model.radius = 0.25f;
+    if (i % 2) model.texture = own;
+  }
+  ExpectSamePicture("many triangles");
+  Camera* camera = engine.System<WorldRenderer>().MainCamera();
+  ASSERT_NE(camera, nullptr);
+  EXPECT_GT(engine.System<WorldRenderer>().BuildGeometry(*camera, true).vertices().size(), 65535u);
+  EXPECT_GT(worldDrawCalls, 600);
+}
+
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {
   // 48 images of 300x300: nine fit the first atlas; it grows, and what does not fit yet is
   // drawn from its own texture.

@@ -338,6 +338,8 @@ struct GlesPath::Impl {
     std::uint64_t layouts = 0;  // counts the fresh starts, after which every slot may have moved
   };
   // Triangles of one texture and blend, or spheres (from the sphere buffer, all from the atlas).
+  // Its indices count from firstVertex, which the runs of a kind share while their vertices fit
+  // 16-bit indices: the vertex arrays are then pointed once for all of them.
   struct Run {
     GLuint texture;
     Texture::Blend blend;
@@ -362,6 +364,7 @@ struct GlesPath::Impl {
   std::vector<DrawVertex> vertices;
   std::vector<SphereVertex> sphereVertices;
   std::vector<std::uint16_t> indices;
+  int triangleBase = -1, sphereBase = -1;  // the firstVertex of the last run of each kind
   std::vector<const Texture*> wanted;
   std::vector<std::uint8_t> bordered;
   GeometryBuffer expanded;  // spheres the shader cannot draw, as triangles
@@ -490,6 +493,7 @@ struct GlesPath::Impl {
     sphereVertices.clear();
     indices.clear();
     runs.clear();
+    triangleBase = sphereBase = -1;
     for (const DrawBatch& b : geometry.batches()) {
       if (b.sphereCount > 0) {
         if (!AddSpheres(geometry, b, a, runs)) return false;
@@ -530,8 +534,12 @@ struct GlesPath::Impl {
     }
     bool join = !runs.empty() && !runs.back().spheres && runs.back().texture == texture &&
                 runs.back().blend == blend && at + b.vertexCount - runs.back().firstVertex <= kMaxRunVertices;
-    if (!join) runs.push_back({texture, blend, at, 0, static_cast<int>(indices.size()), 0});
+    if (!join) {
+      int from = triangleBase >= 0 && at + b.vertexCount - triangleBase <= kMaxRunVertices ? triangleBase : at;
+      runs.push_back({texture, blend, from, 0, static_cast<int>(indices.size()), 0});
+    }
     Run& run = runs.back();
+    triangleBase = run.firstVertex;
     int shift = at - run.firstVertex;
     const int* idx = geometry.indices().data() + b.firstIndex;
     for (int i = 0; i < b.indexCount; ++i) indices.push_back(static_cast<std::uint16_t>(idx[i] + shift));
@@ -566,8 +574,12 @@ struct GlesPath::Impl {
       }
       int at = static_cast<int>(sphereVertices.size());
       bool join = !runs.empty() && runs.back().spheres && at + 4 - runs.back().firstVertex <= kMaxRunVertices;
-      if (!join) runs.push_back({a.texture, Texture::Blend::Alpha, at, 0, static_cast<int>(indices.size()), 0, true});
+      if (!join) {
+        int from = sphereBase >= 0 && at + 4 - sphereBase <= kMaxRunVertices ? sphereBase : at;
+        runs.push_back({a.texture, Texture::Blend::Alpha, from, 0, static_cast<int>(indices.size()), 0, true});
+      }
       Run& run = runs.back();
+      sphereBase = run.firstVertex;
       float e = sphere.pixelRadius + kSphereQuadMargin;
       const float corners[4][2] = {{-e, e}, {e, e}, {e, -e}, {-e, -e}};  // offsets, y up
       Rgba8 tint = Rgba8::From(sphere.tint);
@@ -577,7 +589,7 @@ struct GlesPath::Impl {
                                   {sphere.pixelRadius, sphere.highlight ? 1.f : 0.f, sphere.outline ? 1.f : 0.f}});
       int first = at - run.firstVertex;
       for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(static_cast<std::uint16_t>(first + k));
-      run.vertexCount += 4;
+      run.vertexCount = at + 4 - run.firstVertex;
       run.indexCount += 6;
     }
     return true;
@@ -687,7 +699,8 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
   gl.glEnableVertexAttribArray(kColor);
   gl.glEnableVertexAttribArray(kTexCoord);  // the sphere program's offset
   Texture::Blend blend = Texture::Blend::Alpha;
-  GLuint bound = 0, used = 0;
+  GLuint bound = 0, used = 0, pointedFor = 0;
+  int pointedFrom = -1;
   bool premultiplied = false;
   auto sphereArrays = [&](bool on) {
     for (GLuint a : {kSphereTurn, kSphereSlot, kSphereShape})
@@ -704,12 +717,16 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
       auto at = [&](size_t field) {
         return reinterpret_cast<const void*>(static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex) + field);
       };
-      gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, x)));
-      gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSphereStride, at(offsetof(SphereVertex, tint)));
-      gl.glVertexAttribPointer(kSphereOffset, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, offsetX)));
-      gl.glVertexAttribPointer(kSphereTurn, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, turn)));
-      gl.glVertexAttribPointer(kSphereSlot, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, slot)));
-      gl.glVertexAttribPointer(kSphereShape, 3, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, shape)));
+      if (pointedFor != used || pointedFrom != run.firstVertex) {
+        pointedFor = used;
+        pointedFrom = run.firstVertex;
+        gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, x)));
+        gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSphereStride, at(offsetof(SphereVertex, tint)));
+        gl.glVertexAttribPointer(kSphereOffset, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, offsetX)));
+        gl.glVertexAttribPointer(kSphereTurn, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, turn)));
+        gl.glVertexAttribPointer(kSphereSlot, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, slot)));
+        gl.glVertexAttribPointer(kSphereShape, 3, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, shape)));
+      }
       // The shader composes a sphere's layers itself, in premultiplied alpha.
       if (!premultiplied) {
         gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -725,9 +742,13 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
       auto at = [&](size_t field) {
         return reinterpret_cast<const void*>(static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex) + field);
       };
-      gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, x)));
-      gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(DrawVertex, color)));
-      gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, u)));
+      if (pointedFor != used || pointedFrom != run.firstVertex) {
+        pointedFor = used;
+        pointedFrom = run.firstVertex;
+        gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, x)));
+        gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(DrawVertex, color)));
+        gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, u)));
+      }
       if (premultiplied || run.blend != blend) SetBlend(gl, blend = run.blend);
       premultiplied = false;
     }

@@ -87,6 +87,7 @@ void Engine::Frame(float dt) {
 }
 
 int Engine::PhysicsStepsAhead(int frames, float dt) const {
+  if (suspended_) return 0;  // Frame() runs nothing then
   // The same arithmetic as Frame()'s, on a copy of its accumulator.
   float accumulator = fixedAccumulator_;
   const float scaled = std::clamp(dt, 0.f, kMaxFrameTime) * timeScale_;

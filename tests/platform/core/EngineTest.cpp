@@ -89,17 +89,23 @@ TEST_F(EngineTest, PhysicsStepsFollowScaledTimeAndStopAtScaleZero) {
   EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), std::string("p.update")), 10);
 }
 
-// A host that plays several frames at once asks ahead which carry a physics step.
+// A host that plays several frames at once asks ahead which carry a physics step; a suspended
+// engine (a full-screen ad over it) carries none, so the host need not hold its frames back.
 TEST_F(EngineTest, PhysicsStepsAheadAreTheStepsTheFramesThenRun) {
-  const float scales[] = {1, 0.5f, 2, 0};
-  for (float scale : scales) {
-    engine.SetTimeScale(scale);
+  const struct {
+    float scale;
+    bool suspended;
+  } cases[] = {{1, false}, {0.5f, false}, {2, false}, {0, false}, {1, true}};
+  for (const auto& c : cases) {
+    engine.SetTimeScale(c.scale);
+    engine.SetSuspended(c.suspended);
     for (int i = 0; i < 30; ++i) {
       int frames = 1 + i % 3;
       int predicted = engine.PhysicsStepsAhead(frames, 1.f / 60);
       std::int64_t before = engine.physicsStepCount();
       for (int f = 0; f < frames; ++f) engine.Frame(1.f / 60);
-      ASSERT_EQ(engine.physicsStepCount() - before, predicted) << "scale " << scale << ", frame " << i;
+      ASSERT_EQ(engine.physicsStepCount() - before, predicted)
+          << "scale " << c.scale << (c.suspended ? ", suspended" : "") << ", frame " << i;
     }
   }
   EXPECT_GT(engine.physicsStepCount(), 0);

@@ -87,7 +87,9 @@ TEST(TextCacheTest, ARasterIsSdlTtfsTextAsRgbaBytes) {
     ASSERT_NE(rgba, nullptr);
     ASSERT_EQ(entry->width, rgba->w);
     ASSERT_EQ(entry->height, rgba->h);
-    if (c.wrapWidth) EXPECT_GT(entry->height, 2 * TTF_FontHeight(font) - 2) << "wrapped onto lines";
+    if (c.wrapWidth) {
+      EXPECT_GT(entry->height, 2 * TTF_FontHeight(font) - 2) << "wrapped onto lines";
+    }
     const std::vector<std::uint8_t>& pixels = entry->texture->pixels();
     int partial = 0;
     for (int y = 0; y < rgba->h; ++y) {

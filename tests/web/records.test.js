@@ -294,28 +294,54 @@ describe('two tabs of the page on one browser profile', () => {
       await a.close();
     }
   });
-  test('on a plain-http address: a tab frozen on screen loses the data after a few seconds, and says so when it wakes', async () => {
-    const address = addresses.find((a) => !a.secure);
-    const a = await GamePage.open(served.browser);
-    try {
-      await openGame(a, address);
-      await startMenuReady(a);
-      await freeze(a);
-      const b = await openTabBeside(a);
-      await openGame(b, address);
-      const record = await storageRecord(b);
-      assert.equal(record.owner, true);
-      assert.equal(record.claimed, 'without an answer');
-      await thaw(a);
-      await a.waitFor(movedShown, { timeout: 5000, what: 'the woken tab to say the game moved' });
-      assert.equal((await storageRecord(a)).lost, true);
-      assert.deepEqual(await a.state(), {}, 'the woken tab stopped its game');
-      await startMenuReady(b);
-      assertNoErrors(b);
-    } finally {
-      await a.close();
-    }
-  });
+  // A tab on a plain-http address that cannot answer: frozen on screen (it hears that it lost
+  // the data once it wakes), or one that hears no other tab at all (as in a browser without
+  // BroadcastChannel), which finds out at its next write: the start of a game.
+  const unanswering = [
+    { what: 'frozen on screen', init: null, stop: freeze, wake: thaw },
+    {
+      what: 'that hears no other tab',
+      init: () => Object.defineProperty(BroadcastChannel.prototype, 'onmessage', { set() {}, get() { return null; } }),
+      stop: async () => {},
+      // The player comes back to it and starts a game, unless one of its own writes (its log)
+      // found out first.
+      wake: async (a) => {
+        await a.page.bringToFront();
+        const start = await a.uiCenter('button_Start');
+        if (start) await a.tapAt(start);
+      },
+    },
+  ];
+  for (const { what, init, stop, wake } of unanswering) {
+    test(`on a plain-http address: a tab ${what} loses the data after a few seconds, stores nothing more and says so`, async () => {
+      const address = addresses.find((a) => !a.secure);
+      const a = await GamePage.open(served.browser);
+      try {
+        if (init) await a.page.addInitScript(init);
+        await openGame(a, address);
+        await startMenuReady(a);
+        await stop(a);
+        const b = await openTabBeside(a);
+        await openGame(b, address);
+        const record = await storageRecord(b);
+        assert.equal(record.owner, true);
+        assert.equal(record.claimed, 'without an answer');
+        const game = await playAGame(b, { score: true });
+        await waitStoredBest(b, game.best);
+        const afterB = await figure(`the tab ${what} left behind: newer tab stored its best`, b);
+
+        await wake(a);
+        await a.waitFor(movedShown, { timeout: 5000, what: 'the older tab to say the game moved' });
+        assert.equal((await storageRecord(a)).lost, true);
+        assert.deepEqual(await a.state(), {}, 'the older tab stopped its game');
+        await sleep(500);
+        assert.deepEqual(await figure(`the tab ${what} woke`, b), afterB, 'the older tab stored nothing');
+        assertNoErrors(b);
+      } finally {
+        await a.close();
+      }
+    });
+  }
 });
 
 

@@ -34,6 +34,23 @@ async function openGame(gp, address) {
   assert.equal(await gp.eval('window.isSecureContext'), address.secure);
 }
 
+/**
+ * A busy browser, while window.orbArmed: writes are stored, but the page hears so only a minute
+ * later. An init script.
+ */
+function confirmWritesLate() {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function(names, mode) {
+    const t = transaction.apply(this, arguments);
+    if (mode === 'readwrite' && window.orbArmed) {
+      let handler = null;
+      t.addEventListener('complete', (e) => setTimeout(() => handler && handler.call(t, e), 60000));
+      Object.defineProperty(t, 'oncomplete', { set(f) { handler = f; }, get() { return handler; } });
+    }
+    return t;
+  };
+}
+
 /** Stops every script of the tab, as a phone's browser freezes a tab; thaw lets it go on. */
 async function freeze(gp) {
   await gp.cdp.send('Debugger.enable');
@@ -231,7 +248,7 @@ describe('two tabs of the page on one browser profile', () => {
         const records = await Promise.all([a, b].map((tab) => storageRecord(tab)));
         assert.deepEqual(records.map((r) => r.owner).sort(), [false, true], JSON.stringify(records));
         const [owner, other] = records[0].owner ? [a, b] : [b, a];
-        assert.equal(records[owner === a ? 1 : 0].handedOver, true);
+        assert.equal(records[owner === a ? 1 : 0].handedOver, true, JSON.stringify(records));
         assert.equal(await other.eval(movedShown), true);
         await startMenuReady(owner);
         assertNoErrors(a, b);
@@ -294,6 +311,29 @@ describe('two tabs of the page on one browser profile', () => {
       await a.close();
     }
   });
+  test('on a plain-http address: a tab closed while it hands over lets the newer tab take the data at once', async () => {
+    const address = addresses.find((a) => !a.secure);
+    const a = await GamePage.open(served.browser, { init: confirmWritesLate });
+    try {
+      await openGame(a, address);
+      await startMenuReady(a);
+      // A's last copy (its log changes all the time) is stored, but A never hears so.
+      await a.eval('window.orbArmed = true');
+      const b = await openTabBeside(a);
+      const opening = openGame(b, address);
+      await a.waitFor("JSON.stringify(window.orbPage.state()) === '{}'", { what: 'the first tab to stop its game' });
+      await a.page.close();
+      await opening;
+      const record = await storageRecord(b);
+      assert.equal(record.owner, true);
+      assert.equal(record.claimed, 'handed over');
+      await startMenuReady(b);
+      assertNoErrors(b);
+    } finally {
+      await a.close();
+    }
+  });
+
   // A tab on a plain-http address that cannot answer: frozen on screen (it hears that it lost
   // the data once it wakes), or one that hears no other tab at all (as in a browser without
   // BroadcastChannel), which finds out at its next write: the start of a game.
@@ -492,18 +532,7 @@ describe('a reload at once after the best score is saved', () => {
       // A busy browser: writes are stored, but the page hears so only seconds later; the save
       // comes while the copy before it is still unconfirmed.
       what: 'the storage confirms writes late, and the player reloads right after the save',
-      init: () => {
-        const transaction = IDBDatabase.prototype.transaction;
-        IDBDatabase.prototype.transaction = function(names, mode) {
-          const t = transaction.apply(this, arguments);
-          if (mode === 'readwrite' && window.orbArmed) {
-            let handler = null;
-            t.addEventListener('complete', (e) => setTimeout(() => handler && handler.call(t, e), 60000));
-            Object.defineProperty(t, 'oncomplete', { set(f) { handler = f; }, get() { return handler; } });
-          }
-          return t;
-        };
-      },
+      init: confirmWritesLate,
       armedBeforePlay: true,
       reloadsItself: false,
     },

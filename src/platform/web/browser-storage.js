@@ -29,14 +29,15 @@
 // at once, without waiting for an answer a frozen tab cannot give; one on screen is asked over
 // a BroadcastChannel first, answers at once, stores what it has, stops and says so, and only
 // then does the newer tab take it (after a few seconds without an answer, or a longer while
-// after one: a tab that crashed on screen). A tab keeps its name over a reload (session
-// storage), so a reloaded page takes its own data back at once.
+// after one: a tab that crashed on screen). A page that is closed or reloaded notes that it is
+// hidden as it goes, and one closed while it hands over says it did.
 //
 // Names are quoted where the closure compiler has no externs for them.
 var orbBrowserStorage = {
   version: 21,
   storeName: 'FILE_DATA',
   handOverWaitMs: 3000,
+  askAgainMs: 250,
   // Where the store names its owner: the number of this tab's claim (0 while it owns nothing
   // that way), whether the owner entry says it is hidden (null when unknown), and what this tab
   // calls when one of its writes finds that a newer tab took the data.
@@ -127,12 +128,14 @@ var orbBrowserStorage = {
     var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
     // The request (1 at once if free, 2 waiting, 3 taking over) whose lock this tab holds.
     var holder = 0;
+    var handing = false;
     var hold = function(request) {
       holder = request;
       record['owner'] = true;
       record['claimed'] = ['at once', 'handed over', 'without an answer'][request - 1];
       if (channel) channel.onmessage = function(e) {
-        if (e.data !== 'hand-over' || !orbBrowserStorage.release) return;
+        if (e.data !== 'hand-over' || !orbBrowserStorage.release || handing) return;
+        handing = true;
         handOver(function() {
           record['owner'] = false;
           record['handedOver'] = true;
@@ -141,7 +144,7 @@ var orbBrowserStorage = {
           if (release) release();
         });
       };
-      owned('');
+      owned(null);
       return new Promise(function(resolve) { orbBrowserStorage.release = resolve; });
     };
     // Only the lock held counts: the waiting request's lock taken over by this tab's own steal
@@ -173,7 +176,11 @@ var orbBrowserStorage = {
       // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
       var waiting = typeof AbortController === 'function' ? new AbortController() : null;
       var stealing = false;
+      // Asked again until the lock comes: the owner hears nothing before its own claim ran,
+      // which may come a while after its page took the lock (shell.html).
+      var asking = channel ? setInterval(function() { channel.postMessage('hand-over'); }, orbBrowserStorage.askAgainMs) : null;
       var timer = setTimeout(function() {
+        clearInterval(asking);
         stealing = true;
         if (waiting) waiting.abort();
         locks['request'](name, {'steal': true}, function() { return hold(3); }).catch(takenFrom(3));
@@ -181,6 +188,7 @@ var orbBrowserStorage = {
       var options = waiting ? {'signal': waiting.signal} : {};
       locks['request'](name, options, function(lock) {
         clearTimeout(timer);
+        clearInterval(asking);
         // Granted just as the wait ran out: the steal already asked for takes it (from this
         // request), so this one lets go at once instead of loading a second time.
         if (stealing) return null;
@@ -191,20 +199,8 @@ var orbBrowserStorage = {
     }).catch(takenFrom(1));
   },
 
-  // This tab's name among the page's tabs, kept over a reload of the tab.
-  tab: '',
-  tabName: function() {
-    var self = orbBrowserStorage;
-    if (self.tab) return self.tab;
-    var fresh = Date.now().toString(36) + Math.random().toString(36).slice(2);
-    try {
-      var kept = window['sessionStorage'];
-      self.tab = kept.getItem('orb-tab') || '';
-      if (!self.tab) kept.setItem('orb-tab', self.tab = fresh);
-    } catch (e) {
-    }
-    return self.tab = self.tab || fresh;
-  },
+  // This page's name among the page's open tabs.
+  tab: Date.now().toString(36) + Math.random().toString(36).slice(2),
 
   // The claim where the store names its owner (see the top of this file); the same calls as
   // claim's. The tabs talk over a BroadcastChannel in messages {kind, tab (the sender), ...}:
@@ -213,7 +209,7 @@ var orbBrowserStorage = {
   claimInStore: function(folder, owned, handOver, lost) {
     var self = orbBrowserStorage;
     var record = self.record();
-    var tab = self.tabName();
+    var tab = self.tab;
     var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('orblify-data:' + folder) : null;
     var say = function(message) {
       message['tab'] = tab;
@@ -244,7 +240,7 @@ var orbBrowserStorage = {
       self.retried(function(settle, wanted) {
         var claim = function(err, db, again) {
           if (err) return settle(err, null, again);
-          if (!wanted()) return;
+          if (!wanted()) return db === self.db || db.close();
           self.db = db;
           self.claimOwnership(db, tab, !!how, settle);
         };
@@ -298,6 +294,10 @@ var orbBrowserStorage = {
         self.whenTaken();
       }
     };
+    // Its last copy is begun by now, and so stored before the newer tab can take the data.
+    window.addEventListener('pagehide', function() {
+      if (handing && self.claimNumber) say({'kind': 'handed-over'});
+    });
     take('');
   },
 
@@ -320,7 +320,7 @@ var orbBrowserStorage = {
     cursor.onsuccess = function() {
       var latest = cursor.result;
       var owner = latest ? latest.value : null;
-      if (!force && owner && !owner['hidden'] && owner['tab'] !== tab) {
+      if (!force && owner && !owner['hidden']) {
         claim = {owner: owner['tab']};
         return;
       }
@@ -349,7 +349,7 @@ var orbBrowserStorage = {
     store['delete'](next);
     var hidden = leaving || document.visibilityState === 'hidden';
     if (hidden !== self.claimHidden) {
-      store.put({'tab': self.tabName(), 'hidden': hidden}, ['owner', number]);
+      store.put({'tab': self.tab, 'hidden': hidden}, ['owner', number]);
       self.claimHidden = hidden;
     }
     return function(err) {

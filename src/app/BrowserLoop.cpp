@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/AppHost.h"
 #include "app/FixedStepClock.h"
 #include "app/StateReport.h"
+#include "content/FirstScene.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/PageFeatures.h"
@@ -27,6 +29,9 @@ struct BrowserLoop {
   FixedStepClock clock;
   bool hidden = false;
   bool drawnOnce = false;
+  // The first scene's art to paint while the storage loads, and the next piece of it.
+  std::vector<void (*)()> artAhead;
+  size_t nextArt = 0;
 };
 
 BrowserLoop& Loop() {
@@ -97,6 +102,16 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
   return EM_FALSE;
 }
 
+// The storage loads in answers of the browser that each need the page's thread: the first
+// scene's art is painted meanwhile a piece per task, so the answers still come between the
+// pieces, and the first frame finds the art made. Once the game opened the rest is left to it.
+void PaintArtAhead(void*) {
+  BrowserLoop& loop = Loop();
+  if (loop.host || loop.nextArt >= loop.artAhead.size()) return;
+  loop.artAhead[loop.nextArt++]();
+  emscripten_async_call(PaintArtAhead, nullptr, 0);
+}
+
 void StartGame(void*) {
   BrowserLoop& loop = Loop();
   Mark("orb-storage-ready");
@@ -126,6 +141,10 @@ int RunMainLoop(const AppOptions& options, std::optional<ScriptRunner> runner) {
     if (Loop().host) Finish();
   });
   StartBrowserStorage(StartGame, nullptr);
+  if (!loop.host) {
+    loop.artAhead = FirstSceneArtAhead();
+    emscripten_async_call(PaintArtAhead, nullptr, 0);
+  }
   return 0;
 }
 

@@ -17,6 +17,9 @@ constexpr int kEmblemSize = 256;
 // The ring's tilt, as its cosine and sine.
 const float kRingCos = std::cos(-0.35f), kRingSin = std::sin(-0.35f);
 
+const Color kOrbLight = Color::FromHex("#FFF1B8");
+const Color kOrbRim = Color::FromHex("#B85E0E");
+
 // One pixel of the emblem, coordinates in pixels of a kEmblemSize square, y down.
 Color EmblemPixel(float px, float py) {
   const float c = kEmblemSize * 0.5f;
@@ -39,9 +42,9 @@ Color EmblemPixel(float px, float py) {
   if (orbAlpha > 0) {
     float light = std::clamp(1 - std::hypot(x + 0.22f, y + 0.25f) / (orbR * 1.5f), 0.f, 1.f);
     Color body = Color::Lerp(brand::kGoldDeep, brand::kGold, light);
-    body = Color::Lerp(body, Color::FromHex("#FFF1B8"), light * light * light * 0.7f);
+    body = Color::Lerp(body, kOrbLight, light * light * light * 0.7f);
     float rim = Smooth(orbR * 0.78f, orbR, r);
-    body = Color::Lerp(body, Color::FromHex("#B85E0E"), rim * 0.45f);
+    body = Color::Lerp(body, kOrbRim, rim * 0.45f);
     out = Over(out, body.WithAlpha(orbAlpha));
     float spec = 1 - Smooth(0.04f, 0.13f, std::hypot(x + 0.24f, y + 0.30f));
     out = Over(out, Color{1, 1, 1, 0.85f * spec * orbAlpha});

@@ -2,6 +2,7 @@
 
 #include "content/Clips.h"
 #include "content/ContentOptions.h"
+#include "content/StartMenu.h"
 #include "screens/InitScene_Start.h"
 #include "services/AdmobAdsManager.h"
 #include "services/AudioManager.h"
@@ -18,6 +19,11 @@ void BuildFirstScene(Engine& engine) {
 
   engine.CreateObject("InitScene_Start").AddComponent<InitScene_Start>().firstTarget =
       ContentOptions::Get().firstTarget;
+}
+
+std::vector<void (*)()> FirstSceneArtAhead() {
+  if (ContentOptions::Get().firstTarget == "StartMenu") return StartMenuArtAhead();
+  return {};
 }
 
 }  // namespace orb

@@ -91,21 +91,32 @@ Coverage CoverageOf(IconGlyph glyph) {
   return Play;
 }
 
+// The glyph's coverage where it can have any, without working it out where it cannot: most of a
+// face lies outside its glyph.
+float Cover(Coverage glyph, Vec2 p, float aa) {
+  const float reach = kIconGlyphExtent + aa * 0.5f;
+  return std::fabs(p.x) > reach || std::fabs(p.y) > reach ? 0.f : glyph(p, aa);
+}
+
 }  // namespace
+
+float IconGlyphCoverage(IconGlyph glyph, Vec2 p, float aa) { return CoverageOf(glyph)(p, aa); }
 
 TexturePtr IconFace(Color face, IconGlyph which, float glyphScale) {
   Coverage glyph = CoverageOf(which);
   constexpr int kSize = 192;
-  return Texture::Make(kSize, kSize, [face, glyph, glyphScale](int x, int y) {
+  const Color top = face * 1.12f, bottom = face * 0.86f;
+  return Texture::Make(kSize, kSize, [top, bottom, glyph, glyphScale](int x, int y) {
     const float c = kSize * 0.5f;
     Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
     const float aa = 2.f / kSize / glyphScale;
     float t = static_cast<float>(y) / kSize;
-    Color out = Color::Lerp(face * 1.12f, face * 0.86f, t);
+    Color out = Color::Lerp(top, bottom, t);
     out.a = 1;
-    float shadow = glyph(Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3);
-    out = Over(out, Color{0, 0, 0, 0.22f * shadow});
-    out = Over(out, Color{1, 1, 1, glyph(p * (1 / glyphScale), aa)});
+    // Over an opaque colour a coverage of 0 leaves it as it is.
+    if (float shadow = Cover(glyph, Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3); shadow > 0)
+      out = Over(out, Color{0, 0, 0, 0.22f * shadow});
+    if (float cover = Cover(glyph, p * (1 / glyphScale), aa); cover > 0) out = Over(out, Color{1, 1, 1, cover});
     return out;
   });
 }
@@ -119,7 +130,7 @@ TexturePtr GlyphDisc(Color ink, IconGlyph which) {
     const float aa = 2.f / kSize;
     float disc = 1 - Smooth(0.98f - aa, 0.98f, p.Length());
     Color out{1, 1, 1, disc};
-    out = Over(out, ink.WithAlpha(disc * glyph(p * (1 / 0.75f), aa / 0.75f)));
+    out = Over(out, ink.WithAlpha(disc * Cover(glyph, p * (1 / 0.75f), aa / 0.75f)));
     return out;
   });
 }

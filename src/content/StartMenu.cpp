@@ -84,6 +84,31 @@ class WidthOfTheView : public FitsTheWindow {
   }
 };
 
+// ---------------------------------------------------------------- painted art
+
+// The menu's painted icons, the same for every visit of the menu: each is painted once for the
+// run, on its first use or ahead of it (StartMenuArtAhead).
+const TexturePtr& SoundOnIcon() {
+  static const TexturePtr icon = IconFace(theme::kSoundOn, IconGlyph::SpeakerOn, 0.62f);
+  return icon;
+}
+const TexturePtr& SoundOffIcon() {
+  static const TexturePtr icon = IconFace(theme::kSoundOff, IconGlyph::SpeakerOff, 0.62f);
+  return icon;
+}
+const TexturePtr& QuitIcon() {
+  static const TexturePtr icon = IconFace(theme::kQuit, IconGlyph::Power, 0.62f);
+  return icon;
+}
+const TexturePtr& PlayDisc() {
+  static const TexturePtr disc = GlyphDisc(brand::kGoldDeep, IconGlyph::Play);
+  return disc;
+}
+
+// The orbs of the box up to this level are painted before the menu's first frame; the bigger
+// ones a little every frame while the curtain hides them.
+constexpr int kOrbsPaintedAtOnce = 3;
+
 // ---------------------------------------------------------------- widget builders
 
 // A round button whose whole face is a painted icon texture.
@@ -128,7 +153,8 @@ GameObject& MakeFruits(Engine& engine) {
     GameObject& model = engine.CreateObject("Model", &o.transform());
     auto& sphere = model.AddComponent<SphereModel>();
     sphere.radius = r;
-    sphere.texture = Skins::SphereTexture(0, orb.level, orb.level < 3 ? Skins::Paint::Now : Skins::Paint::Soon);
+    sphere.texture =
+        Skins::SphereTexture(0, orb.level, orb.level < kOrbsPaintedAtOnce ? Skins::Paint::Now : Skins::Paint::Soon);
   }
   fruits.SetActive(false);
   // The orbs asked for "soon", a little every frame; the curtain hides them while they get
@@ -181,7 +207,7 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   GameObject& disc = Element(engine, "button_Start_Icon", start.transform());
   PlaceCentre(disc, {0, 0.5f}, {104, 0}, {148, 148});
   Image& discImage = disc.AddComponent<Image>();
-  discImage.texture = GlyphDisc(brand::kGoldDeep, IconGlyph::Play);
+  discImage.texture = PlayDisc();
   // Only a look: presses on the disc reach the start button under it.
   discImage.raycastTarget = false;
   disc.AddComponent<Button>().interactable = false;
@@ -190,10 +216,10 @@ void BuildMenu(Engine& engine, Transform& canvas, StartManager& menu) {
   AddLabel(startLabel, {.text = "PLAY", .size = 92, .color = brand::kInk, .bold = true}).shrinkToFit = true;
 
   // Sound switch and quit, side by side below start.
-  TexturePtr soundOn = IconFace(theme::kSoundOn, IconGlyph::SpeakerOn, 0.62f);
-  TexturePtr soundOff = IconFace(theme::kSoundOff, IconGlyph::SpeakerOff, 0.62f);
+  const TexturePtr& soundOn = SoundOnIcon();
+  const TexturePtr& soundOff = SoundOffIcon();
   Button& sound = IconButton(engine, "button_Sound", canvas, {-130, -210}, 170, soundOn);
-  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -210}, 170, IconFace(theme::kQuit, IconGlyph::Power, 0.62f));
+  Button& quit = IconButton(engine, "button_Quit", canvas, {130, -210}, 170, QuitIcon());
 
   menu.button_Start = &startButton;
   menu.button_Sound = &sound;
@@ -318,6 +344,26 @@ void BuildStartMenu(Engine& engine) {
   engine.CreateObject("Save").AddComponent<Save>();
   engine.CreateObject("ResetAllData").AddComponent<ResetAllData>();
   AddCurtain(engine);
+}
+
+namespace {
+template <int kLevel>
+void PaintOrbAhead() {
+  static_assert(kLevel < kOrbsPaintedAtOnce);
+  Skins::SphereTexture(0, kLevel, Skins::Paint::Now);
+}
+}  // namespace
+
+std::vector<void (*)()> StartMenuArtAhead() {
+  static_assert(kOrbsPaintedAtOnce == 3, "one piece per orb painted at once");
+  return {[] { BrandEmblem(EmblemPart::Whole); },
+          [] { SoundOnIcon(); },
+          [] { QuitIcon(); },
+          [] { PlayDisc(); },
+          [] { SoundOffIcon(); },
+          PaintOrbAhead<0>,
+          PaintOrbAhead<1>,
+          PaintOrbAhead<2>};
 }
 
 }  // namespace orb

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Engine.h"
 
 namespace orb {
@@ -12,5 +14,9 @@ inline constexpr int kMenuCanvasOrder = 10;
 /// (full-screen, hidden), the `StartManager` wired to all of it, the banner, a `Save`
 /// component, the rate-counter reset switch and the curtain. Call from a scene builder.
 void BuildStartMenu(Engine& engine);
+/// The art the menu's first frame shows that needs no scene (its emblem, icons and nearest
+/// orbs), in pieces of a few milliseconds each: run them, in any order, before the menu is
+/// built and it finds them painted. Each piece paints once for the run.
+std::vector<void (*)()> StartMenuArtAhead();
 
 }  // namespace orb

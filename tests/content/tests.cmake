@@ -2,5 +2,6 @@ target_sources(orb_content_tests PRIVATE
   content/AuthoredBoardTest.cpp
   content/BoardGuidesTest.cpp
   content/ClipsTest.cpp
+  content/IconsTest.cpp
   content/SkinsTest.cpp
 )

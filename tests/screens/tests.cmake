@@ -9,6 +9,7 @@ target_sources(orb_screens_tests PRIVATE
   screens/PlayScreenMenuTest.cpp
   screens/PlayScreenSetupTest.cpp
   screens/ResetAllDataTest.cpp
+  screens/StartMenuArtTest.cpp
   screens/StartMenuLayoutTest.cpp
   screens/StartMenuTest.cpp
   screens/TextPopupManagerTest.cpp

@@ -73,13 +73,24 @@ function median(values) {
   return v.length ? (v.length % 2 ? v[(v.length - 1) / 2] : (v[v.length / 2 - 1] + v[v.length / 2]) / 2) : NaN;
 }
 
+/**
+ * A made-up host name the browser resolves to this machine. A page served there is on a plain-http
+ * address that is not a secure context (no Web Locks, no service worker), as on a phone that opens
+ * the page by the machine's address on the LAN.
+ */
+const plainHttpHost = 'orblify-lan.test';
+
+/** `url` (of the local server) on the plain-http address above. */
+function plainHttpAddress(url) { return url.replace('//127.0.0.1:', `//${plainHttpHost}:`); }
+
 /** Headless Chromium from the system, WebGL through SwiftShader, sound kept behind a gesture. */
 function launchBrowser() {
   return chromium.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--ignore-gpu-blocklist',
-      '--autoplay-policy=document-user-activation-required', '--no-first-run', '--no-default-browser-check'],
+      '--autoplay-policy=document-user-activation-required', '--no-first-run', '--no-default-browser-check',
+      `--host-resolver-rules=MAP ${plainHttpHost} 127.0.0.1`],
   });
 }
 
@@ -355,6 +366,6 @@ async function setHidden(gp, hidden) {
 }
 
 module.exports = {
-  repo, startServer, startRecordingServer, commandLineOption, median, launchBrowser, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
+  repo, startServer, startRecordingServer, commandLineOption, median, launchBrowser, plainHttpAddress, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop,
   toTheEndScreen, startMenuReady, serveThePage, openTabBeside, setHidden,
 };

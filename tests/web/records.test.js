@@ -1,5 +1,6 @@
 // The player's records in the browser's storage as real life treats them: two tabs of the page
-// at once (in both orders), a broken stored entry and a full quota, each followed by a reload.
+// at once (in both orders, on a secure address and on a plain-http one), a broken stored entry
+// and a full quota, each followed by a reload.
 //   node --test records.test.js        (PAGE_DIR=build-web by default)
 // Each case prints its figures (the best score and the stored keys after every step) as lines
 // starting "records:".
@@ -9,7 +10,7 @@ const assert = require('node:assert/strict');
 const path = require('path');
 const {
   repo, GamePage, waitingItem, dropUntil, storedFileExpression, fillToTheTop, openTabBeside, setHidden, startMenuReady,
-  serveThePage,
+  serveThePage, plainHttpAddress,
 } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
@@ -17,7 +18,46 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 const served = serveThePage(pageDir, { before, after });
 // The game's address; no ads, which would cover every second game's start.
-const gameAddress = () => `${served.server.url}?ads=none`;
+const gameAddress = (base = served.server.url) => `${base}?ads=none`;
+
+// Where the tabs share the data through Web Locks, and a plain-http address (a phone opening the
+// page by the machine's address on the LAN), which is no secure context and has no Web Locks.
+// `frozenOwner`: how a tab takes the data from one frozen in the background.
+const addresses = [
+  { where: 'on a secure address', secure: true, base: () => served.server.url, frozenOwner: 'without an answer' },
+  { where: 'on a plain-http address', secure: false, base: () => plainHttpAddress(served.server.url), frozenOwner: 'at once' },
+];
+
+/** Opens the game in `gp` at `address`, which is the kind of address it says. */
+async function openGame(gp, address) {
+  await gp.goto(gameAddress(address.base()));
+  assert.equal(await gp.eval('window.isSecureContext'), address.secure);
+}
+
+/**
+ * A busy browser, while window.orbArmed: writes are stored, but the page hears so only a minute
+ * later. An init script.
+ */
+function confirmWritesLate() {
+  const transaction = IDBDatabase.prototype.transaction;
+  IDBDatabase.prototype.transaction = function(names, mode) {
+    const t = transaction.apply(this, arguments);
+    if (mode === 'readwrite' && window.orbArmed) {
+      let handler = null;
+      t.addEventListener('complete', (e) => setTimeout(() => handler && handler.call(t, e), 60000));
+      Object.defineProperty(t, 'oncomplete', { set(f) { handler = f; }, get() { return handler; } });
+    }
+    return t;
+  };
+}
+
+/** Stops every script of the tab, as a phone's browser freezes a tab; thaw lets it go on. */
+async function freeze(gp) {
+  await gp.cdp.send('Debugger.enable');
+  await gp.cdp.send('Debugger.pause');
+}
+
+async function thaw(gp) { await gp.cdp.send('Debugger.resume'); }
 
 /** The best score and the preference keys as the browser's storage holds them. */
 async function stored(gp) {
@@ -30,6 +70,20 @@ async function figure(step, gp) {
   const now = await stored(gp);
   console.log(`records: ${step}: best ${now.best}, keys ${JSON.stringify(now.keys)}`);
   return now;
+}
+
+/** The page's record of its storage (browser-storage.js). */
+const storageRecord = (gp) => gp.eval('window.orbPage.storage');
+
+/** The start menu shows a best score of `best`, and its file holds it. */
+function assertMenuBest(menu, best) {
+  assert.ok(menu.bestScoreFile !== null, 'the best score file was stored');
+  assert.equal(JSON.parse(menu.bestScoreFile).BestScore, best);
+  assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${best}\\b`));
+}
+
+function assertNoErrors(...tabs) {
+  for (const tab of tabs) assert.deepEqual(tab.consoleErrors, []);
 }
 
 const movedShown = "!document.getElementById('orb-moved').hidden";
@@ -76,79 +130,133 @@ async function pressPlayHere(gp) {
 }
 
 describe('two tabs of the page on one browser profile', () => {
-  test('a tab opened later takes the records over; the earlier one stores nothing more', async () => {
-    const a = await GamePage.open(served.browser);
-    try {
-      await a.goto(gameAddress());
-      const b = await openTabBeside(a);
-      await b.goto(gameAddress());
-      // B asked for the data: A stored what it had, stopped and says where the game went.
-      await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
-      assert.equal((await a.eval('window.orbPage.storage')).handedOver, true);
-      assert.equal((await b.eval('window.orbPage.storage')).owner, true);
-      assert.deepEqual(await a.state(), {}, 'the first tab stopped its game');
-      await a.screenshot(path.join(repo, 'tests/web/shots', 'moved-390x844.png')).catch(() => {});
+  for (const address of addresses) {
+    test(`${address.where}: a tab opened later takes the records over; the earlier one stores nothing more`, async () => {
+      const a = await GamePage.open(served.browser);
+      try {
+        await openGame(a, address);
+        const b = await openTabBeside(a);
+        await openGame(b, address);
+        // B asked for the data: A stored what it had, stopped and says where the game went.
+        await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
+        assert.equal((await storageRecord(a)).handedOver, true);
+        assert.equal((await storageRecord(b)).owner, true);
+        assert.deepEqual(await a.state(), {}, 'the first tab stopped its game');
+        if (address.secure) await a.screenshot(path.join(repo, 'tests/web/shots', 'moved-390x844.png')).catch(() => {});
 
-      // The player goes back to A and plays there; B, which never played, goes to the background.
-      await pressPlayHere(a);
-      await b.waitFor(movedShown, { timeout: 5000, what: 'the second tab to hand back' });
-      const game = await playAGame(a, { score: true });
-      assert.ok(game.best > 0);
-      await waitStoredBest(a, game.best);
-      const afterA = await figure('first tab stored its best', a);
-      await setHidden(b, true);
-      await sleep(800);
-      const afterHide = await figure('second tab hidden', a);
-      assert.deepEqual(afterHide, afterA, 'the hidden tab wrote nothing back');
+        // The player goes back to A and plays there; B, which never played, goes to the background.
+        await pressPlayHere(a);
+        await b.waitFor(movedShown, { timeout: 5000, what: 'the second tab to hand back' });
+        const game = await playAGame(a, { score: true });
+        assert.ok(game.best > 0);
+        await waitStoredBest(a, game.best);
+        const afterA = await figure('first tab stored its best', a);
+        await setHidden(b, true);
+        await sleep(800);
+        const afterHide = await figure('second tab hidden', a);
+        assert.deepEqual(afterHide, afterA, 'the hidden tab wrote nothing back');
 
-      await a.reload();
-      const menu = await startMenuReady(a);
-      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, game.best);
-      assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${game.best}\\b`));
-      assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
-      await figure('first tab reloaded', a);
-      assert.deepEqual(a.consoleErrors, []);
-      assert.deepEqual(b.consoleErrors, []);
-    } finally {
-      await a.close();
-    }
-  });
+        await a.reload();
+        const menu = await startMenuReady(a);
+        assertMenuBest(menu, game.best);
+        assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
+        await figure('first tab reloaded', a);
+        assertNoErrors(a, b);
+      } finally {
+        await a.close();
+      }
+    });
 
-  test('a lower game in the tab that was open first keeps the other tab\'s higher best', async () => {
-    const first = await GamePage.open(served.browser);
-    try {
-      await first.goto(gameAddress());
-      const later = await openTabBeside(first);
-      await later.goto(gameAddress());
-      await first.waitFor(movedShown, { timeout: 5000, what: 'the first tab to hand over' });
-      const high = await playAGame(later, { score: true });
-      assert.ok(high.best > 0);
-      await waitStoredBest(later, high.best);
-      const afterHigh = await figure('later tab stored its best', later);
+    test(`${address.where}: a lower game in the tab that was open first keeps the other tab's higher best`, async () => {
+      const first = await GamePage.open(served.browser);
+      try {
+        await openGame(first, address);
+        const later = await openTabBeside(first);
+        await openGame(later, address);
+        await first.waitFor(movedShown, { timeout: 5000, what: 'the first tab to hand over' });
+        const high = await playAGame(later, { score: true });
+        assert.ok(high.best > 0);
+        await waitStoredBest(later, high.best);
+        const afterHigh = await figure('later tab stored its best', later);
 
-      // Back in the first tab: it loads what the later one stored, and its game ends at 0.
-      await pressPlayHere(first);
-      await later.waitFor(movedShown, { timeout: 5000, what: 'the later tab to hand over' });
-      const menu = await startMenuReady(first);
-      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, high.best);
-      const low = await playAGame(first, { score: false });
-      assert.equal(low.score, 0);
-      assert.equal(low.best, high.best);
-      await sleep(500);
-      const afterLow = await figure('first tab ended a game at 0', first);
-      assert.equal(afterLow.best, high.best);
-      assert.equal(afterLow.keys._PlayTimes, afterHigh.keys._PlayTimes + 1, 'both tabs\' games are counted');
+        // Back in the first tab: it loads what the later one stored, and its game ends at 0.
+        await pressPlayHere(first);
+        await later.waitFor(movedShown, { timeout: 5000, what: 'the later tab to hand over' });
+        const menu = await startMenuReady(first);
+        assertMenuBest(menu, high.best);
+        const low = await playAGame(first, { score: false });
+        assert.equal(low.score, 0);
+        assert.equal(low.best, high.best);
+        await sleep(500);
+        const afterLow = await figure('first tab ended a game at 0', first);
+        assert.equal(afterLow.best, high.best);
+        assert.equal(afterLow.keys._PlayTimes, afterHigh.keys._PlayTimes + 1, 'both tabs\' games are counted');
 
-      await later.reload();
-      const again = await startMenuReady(later);
-      assert.equal(JSON.parse(again.bestScoreFile).BestScore, high.best);
-      await figure('later tab reloaded', later);
-      assert.deepEqual(first.consoleErrors, []);
-      assert.deepEqual(later.consoleErrors, []);
-    } finally {
-      await first.close();
-    }
-  });
+        await later.reload();
+        const again = await startMenuReady(later);
+        assertMenuBest(again, high.best);
+        await figure('later tab reloaded', later);
+        assertNoErrors(first, later);
+      } finally {
+        await first.close();
+      }
+    });
+
+    test(`${address.where}: a tab opened later, then frozen in the background, keeps the first tab's best`, async () => {
+      const a = await GamePage.open(served.browser);
+      try {
+        await openGame(a, address);
+        const game = await playAGame(a, { score: true });
+        await waitStoredBest(a, game.best);
+        const afterA = await figure('first tab stored its best', a);
+        const b = await openTabBeside(a);
+        await openGame(b, address);
+        await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
+        // B, which never played, goes to the background, where the browser freezes it.
+        await setHidden(b, true);
+        await sleep(500);
+        await freeze(b);
+        assert.deepEqual(await figure('second tab in the background', a), afterA, 'the hidden tab wrote nothing back');
+
+        await pressPlayHere(a);
+        const menu = await startMenuReady(a);
+        assertMenuBest(menu, game.best);
+        assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
+        assert.equal((await storageRecord(a)).claimed, address.frozenOwner);
+        await figure('first tab reloaded', a);
+
+        // Woken, B learns that it lost the data, and says so.
+        await thaw(b);
+        await setHidden(b, false);
+        await b.waitFor(movedShown, { timeout: 5000, what: 'the woken tab to say the game moved' });
+        assert.equal((await storageRecord(b)).lost, true);
+        assert.deepEqual(await figure('second tab woken', a), await stored(a));
+        assertNoErrors(a, b);
+      } finally {
+        await a.close();
+      }
+    });
+
+    test(`${address.where}: two tabs opened at the same moment: one owns the data, the other says so`, async () => {
+      const a = await GamePage.open(served.browser);
+      try {
+        const b = await openTabBeside(a);
+        await Promise.all([a, b].map((tab) => tab.page.goto(gameAddress(address.base()))));
+        const settled = `(${movedShown}) || performance.getEntriesByName('orb-first-menu-frame').length > 0`;
+        await Promise.all([a, b].map((tab) => tab.waitFor(settled, { what: 'a menu or the moved screen' })));
+        await sleep(1000);
+        const records = await Promise.all([a, b].map((tab) => storageRecord(tab)));
+        assert.deepEqual(records.map((r) => r.owner).sort(), [false, true], JSON.stringify(records));
+        const [owner, other] = records[0].owner ? [a, b] : [b, a];
+        assert.equal(records[owner === a ? 1 : 0].handedOver, true, JSON.stringify(records));
+        assert.equal(await other.eval(movedShown), true);
+        await startMenuReady(owner);
+        assertNoErrors(a, b);
+      } finally {
+        await a.close();
+      }
+    });
+  }
 
   test('the lock granted just as the wait for an answer runs out: one load and one game', async () => {
     const a = await GamePage.open(served.browser);
@@ -169,11 +277,11 @@ describe('two tabs of the page on one browser profile', () => {
       await startMenuReady(b);
       await sleep(1000);
       assert.equal(await b.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
-      const record = await b.eval('window.orbPage.storage');
+      const record = await storageRecord(b);
       assert.equal(record.owner, true);
       assert.equal(record.lost, false);
       await a.waitFor(movedShown, { timeout: 5000, what: 'the first tab to say the game moved' });
-      assert.deepEqual(b.consoleErrors, []);
+      assertNoErrors(b);
     } finally {
       await a.close();
     }
@@ -194,16 +302,88 @@ describe('two tabs of the page on one browser profile', () => {
       const waited = Date.now() - opened;
       console.log(`records: a tab opened beside one that cannot answer drew its menu after ${waited} ms`);
       assert.ok(waited >= 3000, 'it waited for an answer first');
-      assert.equal((await b.eval('window.orbPage.storage')).owner, true);
+      assert.equal((await storageRecord(b)).owner, true);
       await a.waitFor(movedShown, { timeout: 5000, what: 'the old tab to say the game moved' });
-      assert.equal((await a.eval('window.orbPage.storage')).lost, true);
+      assert.equal((await storageRecord(a)).lost, true);
       assert.deepEqual(await a.state(), {}, 'the old tab stopped its game');
       await startMenuReady(b);
     } finally {
       await a.close();
     }
   });
+  test('on a plain-http address: a tab closed while it hands over lets the newer tab take the data at once', async () => {
+    const address = addresses.find((a) => !a.secure);
+    const a = await GamePage.open(served.browser, { init: confirmWritesLate });
+    try {
+      await openGame(a, address);
+      await startMenuReady(a);
+      // A's last copy (its log changes all the time) is stored, but A never hears so.
+      await a.eval('window.orbArmed = true');
+      const b = await openTabBeside(a);
+      const opening = openGame(b, address);
+      await a.waitFor("JSON.stringify(window.orbPage.state()) === '{}'", { what: 'the first tab to stop its game' });
+      await a.page.close();
+      await opening;
+      const record = await storageRecord(b);
+      assert.equal(record.owner, true);
+      assert.equal(record.claimed, 'handed over');
+      await startMenuReady(b);
+      assertNoErrors(b);
+    } finally {
+      await a.close();
+    }
+  });
+
+  // A tab on a plain-http address that cannot answer: frozen on screen (it hears that it lost
+  // the data once it wakes), or one that hears no other tab at all (as in a browser without
+  // BroadcastChannel), which finds out at its next write: the start of a game.
+  const unanswering = [
+    { what: 'frozen on screen', init: null, stop: freeze, wake: thaw },
+    {
+      what: 'that hears no other tab',
+      init: () => Object.defineProperty(BroadcastChannel.prototype, 'onmessage', { set() {}, get() { return null; } }),
+      stop: async () => {},
+      // The player comes back to it and starts a game, unless one of its own writes (its log)
+      // found out first.
+      wake: async (a) => {
+        await a.page.bringToFront();
+        const start = await a.uiCenter('button_Start');
+        if (start) await a.tapAt(start);
+      },
+    },
+  ];
+  for (const { what, init, stop, wake } of unanswering) {
+    test(`on a plain-http address: a tab ${what} loses the data after a few seconds, stores nothing more and says so`, async () => {
+      const address = addresses.find((a) => !a.secure);
+      const a = await GamePage.open(served.browser);
+      try {
+        if (init) await a.page.addInitScript(init);
+        await openGame(a, address);
+        await startMenuReady(a);
+        await stop(a);
+        const b = await openTabBeside(a);
+        await openGame(b, address);
+        const record = await storageRecord(b);
+        assert.equal(record.owner, true);
+        assert.equal(record.claimed, 'without an answer');
+        const game = await playAGame(b, { score: true });
+        await waitStoredBest(b, game.best);
+        const afterB = await figure(`the tab ${what} left behind: newer tab stored its best`, b);
+
+        await wake(a);
+        await a.waitFor(movedShown, { timeout: 5000, what: 'the older tab to say the game moved' });
+        assert.equal((await storageRecord(a)).lost, true);
+        assert.deepEqual(await a.state(), {}, 'the older tab stopped its game');
+        await sleep(500);
+        assert.deepEqual(await figure(`the tab ${what} woke`, b), afterB, 'the older tab stored nothing');
+        assertNoErrors(b);
+      } finally {
+        await a.close();
+      }
+    });
+  }
 });
+
 
 /**
  * Writes entries into the page's storage before the game first loads it, as IDBFS laid it out
@@ -259,7 +439,7 @@ describe('records the browser damaged or could not keep', () => {
       const lines = gp.log.filter((l) => l.startsWith('storage:'));
       assert.equal(lines.length, 1, lines.join('\n'));
       assert.match(lines[0], /^storage: dropped what could not be loaded \(.*no-contents: no contents; .*socket: node type not supported\), the rest is kept$/);
-      assert.deepEqual((await gp.eval('window.orbPage.storage')).broken.length, 2);
+      assert.deepEqual((await storageRecord(gp)).broken.length, 2);
 
       const game = await playAGame(gp, { score: true });
       await waitStoredBest(gp, game.best);
@@ -268,12 +448,12 @@ describe('records the browser damaged or could not keep', () => {
       assert.ok(paths.includes('/orblify-data/lost/found.txt') && paths.includes('/orblify-data/lost'), 'the folder is stored again');
       await gp.reload();
       const again = await startMenuReady(gp);
-      assert.equal(JSON.parse(again.bestScoreFile).BestScore, game.best);
+      assertMenuBest(again, game.best);
       assert.equal(again.prefs._mSkill_Play_Times, 7);
       assert.equal(again.prefs._PlayTimes, 0, 'the game counted (4 plays bring the rate prompt, which starts again at 0)');
       assert.equal(gp.log.filter((l) => l.startsWith('storage:')).length, 1, 'nothing broken is left to drop');
       await figure('broken entries, then a game and a reload', gp);
-      assert.deepEqual(gp.consoleErrors, []);
+      assertNoErrors(gp);
     } finally {
       await gp.close();
     }
@@ -303,7 +483,7 @@ describe('records the browser damaged or could not keep', () => {
       const failures = gp.log.filter((l) => l.startsWith('storage: could not store'));
       assert.equal(failures.length, 1, failures.join('\n'));
       assert.match(failures[0], /QuotaExceededError/);
-      const record = await gp.eval('window.orbPage.storage');
+      const record = await storageRecord(gp);
       assert.equal(typeof record.persisted, 'boolean', 'persistent storage was asked for once the player played');
       assert.match(record.lastError, /^QuotaExceededError/);
       console.log(`records: full quota: end card best ${game.best}, persistence granted: ${record.persisted}`);
@@ -316,9 +496,9 @@ describe('records the browser damaged or could not keep', () => {
       const second = await playAGame(gp, { score: true });
       await waitStoredBest(gp, second.best);
       await gp.reload();
-      assert.equal(JSON.parse((await startMenuReady(gp)).bestScoreFile).BestScore, second.best);
+      assertMenuBest(await startMenuReady(gp), second.best);
       await figure('quota back, a game and a reload', gp);
-      assert.deepEqual(gp.consoleErrors, []);
+      assertNoErrors(gp);
     } finally {
       await gp.close();
     }
@@ -352,18 +532,7 @@ describe('a reload at once after the best score is saved', () => {
       // A busy browser: writes are stored, but the page hears so only seconds later; the save
       // comes while the copy before it is still unconfirmed.
       what: 'the storage confirms writes late, and the player reloads right after the save',
-      init: () => {
-        const transaction = IDBDatabase.prototype.transaction;
-        IDBDatabase.prototype.transaction = function(names, mode) {
-          const t = transaction.apply(this, arguments);
-          if (mode === 'readwrite' && window.orbArmed) {
-            let handler = null;
-            t.addEventListener('complete', (e) => setTimeout(() => handler && handler.call(t, e), 60000));
-            Object.defineProperty(t, 'oncomplete', { set(f) { handler = f; }, get() { return handler; } });
-          }
-          return t;
-        };
-      },
+      init: confirmWritesLate,
       armedBeforePlay: true,
       reloadsItself: false,
     },
@@ -386,9 +555,7 @@ describe('a reload at once after the best score is saved', () => {
         await gp.waitForMenu();
         const menu = await startMenuReady(gp);
         await figure(`${what}: after the reload`, gp);
-        assert.ok(menu.bestScoreFile !== null, 'the best score file was stored');
-        assert.equal(JSON.parse(menu.bestScoreFile).BestScore, score);
-        assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${score}\\b`));
+        assertMenuBest(menu, score);
       } finally {
         await gp.close();
       }
@@ -437,11 +604,10 @@ describe('a load of the stored records that fails', () => {
       try {
         const menu = await withStoredBest(gp, 1);
         assert.equal(await gp.eval("localStorage.getItem('orbFailLoads')"), '0', 'the failure happened');
-        assert.equal(JSON.parse(menu.bestScoreFile).BestScore, storedBest);
-        assert.match(menu.ui.text_BestScore.text, new RegExp(`\\b${storedBest}\\b`));
-        assert.equal((await gp.eval('window.orbPage.storage')).loadAttempts, 2);
+        assertMenuBest(menu, storedBest);
+        assert.equal((await storageRecord(gp)).loadAttempts, 2);
         assert.deepEqual(gp.log.filter((l) => l.startsWith('storage:')), []);
-        assert.deepEqual(gp.consoleErrors, []);
+        assertNoErrors(gp);
       } finally {
         await gp.close();
       }
@@ -466,11 +632,11 @@ describe('a load of the stored records that fails', () => {
       await gp.goto(`${gameAddress()}&echo`);
       const menu = await startMenuReady(gp);
       assert.equal(await older.eval('window.orbLetGo === true'), true, 'the open had to wait');
-      assert.equal(JSON.parse(menu.bestScoreFile).BestScore, storedBest);
+      assertMenuBest(menu, storedBest);
       await sleep(500);
       assert.equal(await gp.eval("performance.getEntriesByName('orb-storage-ready').length"), 1, 'the game started once');
       assert.deepEqual(gp.log.filter((l) => l.startsWith('storage:')), []);
-      assert.deepEqual(gp.consoleErrors, []);
+      assertNoErrors(gp);
     } finally {
       await gp.close();
     }
@@ -484,7 +650,7 @@ describe('a load of the stored records that fails', () => {
       assert.equal(await gp.eval("Module.ccall('orb_toast', 'string', [], [])"), 'Storage unavailable: progress not saved');
       const refusals = gp.log.filter((l) => l.startsWith('storage: the browser refused'));
       assert.equal(refusals.length, 1, gp.log.join('\n'));
-      assert.equal((await gp.eval('window.orbPage.storage')).loadAttempts, 3);
+      assert.equal((await storageRecord(gp)).loadAttempts, 3);
 
       // A game that ends with a best of its own, below the stored one, which it never saw.
       const score = await scoreInAGame(gp);
@@ -499,8 +665,8 @@ describe('a load of the stored records that fails', () => {
 
       await gp.reload();
       const again = await startMenuReady(gp);
-      assert.equal(JSON.parse(again.bestScoreFile).BestScore, storedBest);
-      assert.deepEqual(gp.consoleErrors, []);
+      assertMenuBest(again, storedBest);
+      assertNoErrors(gp);
     } finally {
       await gp.close();
     }

@@ -91,6 +91,16 @@ void EnsureLoadedLocked(PrefsState& s) {
   if (!s.loadedFrom || *s.loadedFrom != DataFolder::Path()) LoadLocked(s);
 }
 
+// A value set to what it already holds changes nothing: the screens set their counters and
+// days every time they start, and each rewrite of the file costs a start of the page a file
+// replacement and a copy into the browser's storage.
+void SetLocked(PrefsState& s, const std::string& key, PlayerPrefs::Value value) {
+  auto [it, added] = s.values.try_emplace(key, value);
+  if (!added && it->second == value) return;
+  it->second = value;
+  s.dirty = true;
+}
+
 void WriteLocked(PrefsState& s) {
   s.dirty = false;
   Json ints = Json::object();
@@ -143,16 +153,14 @@ void PlayerPrefs::SetInt(const std::string& key, int value) {
   PrefsState& s = State();
   std::lock_guard lock(s.mutex);
   EnsureLoadedLocked(s);
-  s.values[key] = value;
-  s.dirty = true;
+  SetLocked(s, key, value);
 }
 
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
   PrefsState& s = State();
   std::lock_guard lock(s.mutex);
   EnsureLoadedLocked(s);
-  s.values[key] = std::isfinite(value) ? value : 0.f;
-  s.dirty = true;
+  SetLocked(s, key, std::isfinite(value) ? value : 0.f);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {

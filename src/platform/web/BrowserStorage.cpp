@@ -23,6 +23,7 @@ struct StorageState {
   bool loaded = false;
   bool kept = false;
   bool handedOver = false;      // another tab asked for the folder; this one stores no more
+  bool lost = false;            // another tab took the folder over without asking
   int lastCopy = 0;             // copies are numbered from 1
   int changeCopy = 0;           // the copy under way for changed files, 0 when none is
   bool copyAgain = false;       // a file changed while that copy was under way
@@ -47,17 +48,21 @@ void HandOver();
 // these reach it from inside the module, since closure renames what the page could see.
 EM_JS(void, orb_js_claim_storage, (const char* folder), {
   orbBrowserStorage.follow(UTF8ToString(folder), {
-    'owned': function(note) {
+    'owned': function() {
       orbBrowserStorage.watchForPlay();
-      var hide = function() { Module['_orb_storage_page_hidden'](); };
+      // What is stored first, then (in a later transaction) that the tab went, so a tab that
+      // takes the data from one in the background finds everything it held.
       document.addEventListener('visibilitychange', function() {
-        if (document.visibilityState === 'hidden') hide();
+        if (document.visibilityState === 'hidden') Module['_orb_storage_page_hidden']();
+        orbBrowserStorage.noteVisibility(false);
       });
-      window.addEventListener('pagehide', hide);
+      window.addEventListener('pagehide', function() {
+        Module['_orb_storage_page_hidden']();
+        orbBrowserStorage.noteVisibility(true);
+      });
     },
-    'loaded': function(err, broken, note) {
-      ccall('orb_storage_loaded', null, ['string', 'string', 'string'],
-            [err ? orbBrowserStorage.errorText(err) : '', broken.join('; '), note]);
+    'loaded': function(err, broken) {
+      ccall('orb_storage_loaded', null, ['string', 'string'], [err ? orbBrowserStorage.errorText(err) : '', broken.join('; ')]);
     },
     'handOver': function(release) {
       orbBrowserStorage.releaseWhenStored = release;
@@ -89,7 +94,7 @@ EM_JS(void, orb_js_show_moved, (), {
 // The browser's answers come back through these, named so the JavaScript side can find them.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* broken, const char* note) {
+EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* broken) {
   using namespace orb;
   StorageState& s = State();
   s.loaded = true;
@@ -101,7 +106,11 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* brok
     s.kept = true;
     if (broken && *broken) Log(std::string("storage: dropped what could not be loaded (") + broken + "), the rest is kept");
   }
-  if (note && *note) Log(std::string("storage: ") + note);
+  if (s.lost) {
+    // Taken over while this tab was still loading: the page already says where the game went.
+    s.kept = false;
+    return;
+  }
   if (s.handedOver) {
     // Asked for while this tab was still loading: the game never starts here.
     s.kept = false;
@@ -123,7 +132,8 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_loaded(const char* error, const char* brok
 EMSCRIPTEN_KEEPALIVE void orb_storage_copied(const char* error, int quota, int copy) {
   using namespace orb;
   StorageState& s = State();
-  if (error && *error && !s.failureShown) {
+  // A tab that lost the folder meanwhile says where the game went instead.
+  if (error && *error && s.kept && !s.failureShown) {
     // Said once a run: the next write tries again, and a player told twice learns nothing new.
     s.failureShown = true;
     Log(std::string("storage: could not store the data folder in the browser (") + error + ")");
@@ -166,6 +176,7 @@ EMSCRIPTEN_KEEPALIVE void orb_storage_lost() {
   using namespace orb;
   StorageState& s = State();
   Log("storage: another tab of the page took the data folder over; this one stores nothing more");
+  s.lost = true;
   s.kept = false;
   if (s.moved) s.moved();
   orb_js_show_moved();

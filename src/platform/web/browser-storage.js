@@ -17,11 +17,33 @@
 // one's records. A tab that does not answer (frozen in the background, where it stored
 // everything when it was hidden) loses the lock after a few seconds.
 //
+// Where the browser has no Web Locks (a plain-http address is no secure context; older browsers
+// lack them) the store itself names its owner: entries keyed ['owner', N] (no path, so never a
+// file), the latest holding {tab, hidden}. A tab takes the data by adding the next number in
+// one transaction that reads the latest, and every write of the owner of N adds and removes
+// N + 1 in its own transaction: once a newer tab took it, that add fails and the whole write is
+// undone, so no tab ever stores over what a newer owner loaded, whatever it missed hearing.
+// Transactions on the store run in the order they were begun, so each owner loads after
+// everything the one before stored. The owner notes in the same writes whether it is hidden: one
+// in the background stored everything as it went there, so a newer tab takes the data from it
+// at once, without waiting for an answer a frozen tab cannot give; one on screen is asked over
+// a BroadcastChannel first, answers at once, stores what it has, stops and says so, and only
+// then does the newer tab take it (after a few seconds without an answer, or a longer while
+// after one: a tab that crashed on screen). A page that is closed or reloaded notes that it is
+// hidden as it goes, and one closed while it hands over says it did.
+//
 // Names are quoted where the closure compiler has no externs for them.
 var orbBrowserStorage = {
   version: 21,
   storeName: 'FILE_DATA',
   handOverWaitMs: 3000,
+  askAgainMs: 250,
+  // Where the store names its owner: the number of this tab's claim (0 while it owns nothing
+  // that way), whether the owner entry says it is hidden (null when unknown), and what this tab
+  // calls when one of its writes finds that a newer tab took the data.
+  claimNumber: 0,
+  claimHidden: null,
+  whenTaken: null,
   // How long an open may wait for an older copy of the page to let go of the store, and how
   // long a load may take at all, before it counts as failed; and the pauses before each retry
   // of a failed load (a busy browser can fail one now and then).
@@ -38,10 +60,10 @@ var orbBrowserStorage = {
   persistAsked: false,
   played: false,
 
-  // The page's record of the storage, read by its tests: {owner, handedOver, lost, loaded (how
-  // many entries the store held), broken (those dropped), persisted (null until asked),
-  // lastError (of the last copy; empty when it was stored), loadAttempts (opens and reads the
-  // load took)}.
+  // The page's record of the storage, read by its tests: {owner, handedOver, lost, claimed (how
+  // this tab got the data: "at once", "handed over" or "without an answer"), loaded (how many
+  // entries the store held), broken (those dropped), persisted (null until asked), lastError
+  // (of the last copy; empty when it was stored), loadAttempts (opens and reads the load took)}.
   record: function() {
     var page = window['orbPage'] = window['orbPage'] || {};
     return page['storage'] = page['storage'] || {'owner': false, 'handedOver': false, 'lost': false,
@@ -65,13 +87,14 @@ var orbBrowserStorage = {
       if (early.listener) early.listener[name].apply(null, args);
       else early.heard.push([name, args]);
     };
-    orbBrowserStorage.claim(folder, function(note) {
+    orbBrowserStorage.claim(folder, function(err) {
       try {
         FS.mkdir(folder);
       } catch (e) {
       }
-      tell('owned', [note]);
-      orbBrowserStorage.load(folder, function(err, broken) { tell('loaded', [err, broken, note]); });
+      tell('owned', []);
+      if (err) return tell('loaded', [err, []]);
+      orbBrowserStorage.load(folder, function(err, broken) { tell('loaded', [err, broken]); });
     }, function(release) {
       tell('handOver', [release]);
     }, function() {
@@ -79,7 +102,7 @@ var orbBrowserStorage = {
     });
   },
 
-  // Calls listener's 'owned'(note), 'loaded'(error, broken, note), 'handOver'(release) and
+  // Calls listener's 'owned'(), 'loaded'(error, broken), 'handOver'(release) and
   // 'lost'() with what the claim of `folder` heard so far, a moment after this call as an answer
   // of the browser would come, and with what it hears from then on.
   follow: function(folder, listener) {
@@ -94,26 +117,25 @@ var orbBrowserStorage = {
     });
   },
 
-  // Calls owned() once this tab owns the data folder; lost() when another tab took it over
-  // without asking, handOver(release) when another tab asks for it.
+  // Calls owned() once this tab owns the data folder (owned(error) when the browser's storage
+  // could not even tell who owns it); lost() when another tab took it over without asking,
+  // handOver(release) when another tab asks for it.
   claim: function(folder, owned, handOver, lost) {
     var locks = navigator['locks'];
     var record = orbBrowserStorage.record();
-    if (!locks || typeof locks['request'] !== 'function') {
-      // Web Locks need a secure address (https or localhost): on plain http another tab of the
-      // page could still overwrite what this one stored.
-      owned('no Web Locks here (a plain-http address or an old browser), so another tab of the page could overwrite these records');
-      return;
-    }
+    if (!locks || typeof locks['request'] !== 'function') return orbBrowserStorage.claimInStore(folder, owned, handOver, lost);
     var name = 'orblify-data:' + folder;
     var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel(name) : null;
     // The request (1 at once if free, 2 waiting, 3 taking over) whose lock this tab holds.
     var holder = 0;
+    var handing = false;
     var hold = function(request) {
       holder = request;
       record['owner'] = true;
+      record['claimed'] = ['at once', 'handed over', 'without an answer'][request - 1];
       if (channel) channel.onmessage = function(e) {
-        if (e.data !== 'hand-over' || !orbBrowserStorage.release) return;
+        if (e.data !== 'hand-over' || !orbBrowserStorage.release || handing) return;
+        handing = true;
         handOver(function() {
           record['owner'] = false;
           record['handedOver'] = true;
@@ -122,7 +144,7 @@ var orbBrowserStorage = {
           if (release) release();
         });
       };
-      owned('');
+      owned(null);
       return new Promise(function(resolve) { orbBrowserStorage.release = resolve; });
     };
     // Only the lock held counts: the waiting request's lock taken over by this tab's own steal
@@ -154,7 +176,11 @@ var orbBrowserStorage = {
       // Another tab owns it: ask it to hand over, and take the lock over if it cannot answer.
       var waiting = typeof AbortController === 'function' ? new AbortController() : null;
       var stealing = false;
+      // Asked again until the lock comes: the owner hears nothing before its own claim ran,
+      // which may come a while after its page took the lock (shell.html).
+      var asking = channel ? setInterval(function() { channel.postMessage('hand-over'); }, orbBrowserStorage.askAgainMs) : null;
       var timer = setTimeout(function() {
+        clearInterval(asking);
         stealing = true;
         if (waiting) waiting.abort();
         locks['request'](name, {'steal': true}, function() { return hold(3); }).catch(takenFrom(3));
@@ -162,6 +188,7 @@ var orbBrowserStorage = {
       var options = waiting ? {'signal': waiting.signal} : {};
       locks['request'](name, options, function(lock) {
         clearTimeout(timer);
+        clearInterval(asking);
         // Granted just as the wait ran out: the steal already asked for takes it (from this
         // request), so this one lets go at once instead of loading a second time.
         if (stealing) return null;
@@ -170,6 +197,212 @@ var orbBrowserStorage = {
       if (channel) channel.postMessage('hand-over');
       return null;
     }).catch(takenFrom(1));
+  },
+
+  // This page's name among the page's open tabs.
+  tab: Date.now().toString(36) + Math.random().toString(36).slice(2),
+
+  // The claim where the store names its owner (see the top of this file); the same calls as
+  // claim's. The tabs talk over a BroadcastChannel in messages {kind, tab (the sender), ...}:
+  // "hand-over" (to the owner named), "answer" (that owner heard), "handed-over" (it stored
+  // all and stopped) and "taken" (a tab took the data as claim number N).
+  claimInStore: function(folder, owned, handOver, lost) {
+    var self = orbBrowserStorage;
+    var record = self.record();
+    var tab = self.tab;
+    var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('orblify-data:' + folder) : null;
+    var say = function(message) {
+      message['tab'] = tab;
+      if (channel) channel.postMessage(message);
+    };
+    var claiming = true;   // until this tab owns the data (or could not tell who does)
+    var asked = false;     // a newer tab asked for the data while this one was taking it
+    var handing = false;
+    var waiting = null;    // {owner, timer} while this tab waits for the owner on screen
+    var handOverNow = function() {
+      asked = false;
+      handing = true;
+      handOver(function() {
+        self.claimNumber = 0;
+        record['owner'] = false;
+        record['handedOver'] = true;
+        say({'kind': 'handed-over'});
+      });
+    };
+    self.whenTaken = function() {
+      if (!self.claimNumber) return;
+      self.claimNumber = 0;
+      record['owner'] = false;
+      record['lost'] = true;
+      lost();
+    };
+    var take = function(how) {
+      self.retried(function(settle, wanted) {
+        var claim = function(err, db, again) {
+          if (err) return settle(err, null, again);
+          if (!wanted()) return db === self.db || db.close();
+          self.db = db;
+          self.claimOwnership(db, tab, !!how, settle);
+        };
+        if (self.db) claim(null, self.db);
+        else self.openDatabase(folder, claim);
+      }, function(err, claim) {
+        if (err) {
+          claiming = false;
+          return owned(err);
+        }
+        if (claim.owner) return ask(claim.owner);
+        claiming = false;
+        self.claimNumber = claim.number;
+        self.claimHidden = claim.hidden;
+        record['owner'] = true;
+        record['claimed'] = how || 'at once';
+        say({'kind': 'taken', 'number': claim.number});
+        owned(null);
+        if (asked) handOverNow();
+      });
+    };
+    // Until the owner answers (a tab frozen or crashed on screen does not), and then while it
+    // stores what it has.
+    var wait = function(ms) {
+      clearTimeout(waiting.timer);
+      waiting.timer = setTimeout(function() {
+        waiting = null;
+        take('without an answer');
+      }, ms);
+    };
+    var ask = function(owner) {
+      waiting = {owner: owner, timer: null};
+      wait(self.handOverWaitMs);
+      say({'kind': 'hand-over', 'owner': owner});
+    };
+    if (channel) channel.onmessage = function(e) {
+      var message = e.data || {};
+      var kind = message['kind'];
+      if (kind === 'hand-over' && message['owner'] === tab) {
+        if (!claiming && !self.claimNumber) return say({'kind': 'handed-over'});
+        say({'kind': 'answer'});
+        if (claiming) asked = true;
+        else if (!handing) handOverNow();
+      } else if (waiting && message['tab'] === waiting.owner && kind === 'answer') {
+        wait(self.loadWaitMs);
+      } else if (waiting && message['tab'] === waiting.owner && kind === 'handed-over') {
+        clearTimeout(waiting.timer);
+        waiting = null;
+        take('handed over');
+      } else if (kind === 'taken' && self.claimNumber && message['number'] > self.claimNumber) {
+        self.whenTaken();
+      }
+    };
+    // Its last copy is begun by now, and so stored before the newer tab can take the data.
+    window.addEventListener('pagehide', function() {
+      if (handing && self.claimNumber) say({'kind': 'handed-over'});
+    });
+    take('');
+  },
+
+  // Entries of the store that name its owner: ['owner', N], after every path.
+  ownerKeys: function() { return IDBKeyRange.bound(['owner', -Infinity], ['owner', Infinity]); },
+
+  // One transaction that reads the store's latest owner and, unless `force` is false and that
+  // is another tab on screen, makes `tab` the next; settle(error, claim) with claim {owner}
+  // (the tab on screen) or {number, hidden}.
+  claimOwnership: function(db, tab, force, settle) {
+    var claim = null;
+    var transaction;
+    try {
+      transaction = db.transaction([orbBrowserStorage.storeName], 'readwrite');
+    } catch (e) {
+      return settle(e, null, true);
+    }
+    var store = transaction.objectStore(orbBrowserStorage.storeName);
+    var cursor = store.openCursor(orbBrowserStorage.ownerKeys(), 'prev');
+    cursor.onsuccess = function() {
+      var latest = cursor.result;
+      var owner = latest ? latest.value : null;
+      if (!force && owner && !owner['hidden']) {
+        claim = {owner: owner['tab']};
+        return;
+      }
+      var hidden = document.visibilityState === 'hidden';
+      var number = latest ? latest.key[1] + 1 : 1;
+      store.add({'tab': tab, 'hidden': hidden}, ['owner', number]);
+      if (latest) store['delete'](latest.key);
+      claim = {number: number, hidden: hidden};
+    };
+    transaction.oncomplete = function() { settle(null, claim); };
+    transaction.onabort = function() { settle(transaction.error || new Error('the browser stopped the claim'), null, true); };
+  },
+
+  // Makes `store`'s transaction, a write of this tab's, undo itself if a newer tab took the data
+  // (see the top of this file), and notes there whether this tab is hidden now (`leaving`: as
+  // good as hidden) when that changed. Returns ended(error), to be called once the transaction
+  // ended, which tells whether it was undone for that reason. Does nothing where the lock
+  // decides.
+  guardWrite: function(store, leaving) {
+    var self = orbBrowserStorage;
+    var number = self.claimNumber;
+    var taken = false;
+    if (!number) return function() { return false; };
+    var next = ['owner', number + 1];
+    store.add(true, next).onerror = function() { taken = true; };
+    store['delete'](next);
+    var hidden = leaving || document.visibilityState === 'hidden';
+    if (hidden !== self.claimHidden) {
+      store.put({'tab': self.tab, 'hidden': hidden}, ['owner', number]);
+      self.claimHidden = hidden;
+    }
+    return function(err) {
+      if (err) self.claimHidden = null;
+      if (!taken) return false;
+      if (self.whenTaken) self.whenTaken();
+      return true;
+    };
+  },
+
+  // Notes in the store that this tab went to the background or came back (`leaving`: it is
+  // being closed), where the store names its owner. A tab that finds that it lost the data
+  // meanwhile hears so (lost) now, before the player plays on there.
+  noteVisibility: function(leaving) {
+    var self = orbBrowserStorage;
+    var db = self.db;
+    if (!self.claimNumber || !db) return;
+    var hidden = leaving || document.visibilityState === 'hidden';
+    if (hidden === self.claimHidden) return;
+    var transaction, ended;
+    try {
+      transaction = db.transaction([self.storeName], 'readwrite');
+      ended = self.guardWrite(transaction.objectStore(self.storeName), leaving);
+    } catch (e) {
+      return;
+    }
+    if (typeof transaction.commit === 'function') transaction.commit();
+    transaction.onabort = function() { ended(transaction.error || new Error('the browser stopped the write')); };
+  },
+
+  // Runs work(settle, wanted) until it settles (settle(error, result, worthRetrying)) without an
+  // error, again after each pause of loadRetryMs while it fails in a way worth retrying, each
+  // attempt within loadWaitMs; calls done(error, result) once. `attempted` is told each attempt.
+  retried: function(work, done, attempted) {
+    var retries = orbBrowserStorage.loadRetryMs.slice();
+    var attempt = function() {
+      var settled = false;
+      if (attempted) attempted();
+      var settle = function(err, result, again) {
+        if (settled) return;
+        settled = true;
+        clearTimeout(timer);
+        if (!err) return done(null, result);
+        orbBrowserStorage.closeDatabase();
+        if (again && retries.length) return setTimeout(attempt, retries.shift());
+        done(err, null);
+      };
+      var timer = setTimeout(function() {
+        settle(new Error('the storage did not answer within ' + orbBrowserStorage.loadWaitMs / 1000 + ' s'), null, false);
+      }, orbBrowserStorage.loadWaitMs);
+      work(settle, function() { return !settled; });
+    };
+    attempt();
   },
 
   // Calls done(error, db, worthRetrying) once. A connection that opens after done was called with
@@ -249,32 +482,18 @@ var orbBrowserStorage = {
   // that read the whole store, and never after done reported an error.
   load: function(folder, done) {
     orbBrowserStorage.folder = folder;
-    var retries = orbBrowserStorage.loadRetryMs.slice();
     var record = orbBrowserStorage.record();
     record['loadAttempts'] = 0;
-    var attempt = function() {
-      var settled = false;
-      record['loadAttempts']++;
-      var settle = function(err, broken, again) {
-        if (settled) return;
-        settled = true;
-        clearTimeout(timer);
-        if (!err) return done(null, broken);
-        orbBrowserStorage.closeDatabase();
-        if (again && retries.length) return setTimeout(attempt, retries.shift());
-        done(err, []);
-      };
-      var timer = setTimeout(function() {
-        settle(new Error('the storage did not answer within ' + orbBrowserStorage.loadWaitMs / 1000 + ' s'), [], false);
-      }, orbBrowserStorage.loadWaitMs);
-      orbBrowserStorage.readStore(folder, settle, function() { return !settled; });
-    };
-    attempt();
+    orbBrowserStorage.retried(function(settle, wanted) {
+      orbBrowserStorage.readStore(folder, settle, wanted);
+    }, function(err, broken) {
+      done(err, err ? [] : broken);
+    }, function() { record['loadAttempts']++; });
   },
 
   // One load: settle(error, broken, worthRetrying). Does nothing more once wanted() is false.
   readStore: function(folder, settle, wanted) {
-    orbBrowserStorage.openDatabase(folder, function(err, db, again) {
+    var read = function(err, db, again) {
       if (err) return settle(err, [], again);
       if (!wanted()) return db.close();
       orbBrowserStorage.db = db;
@@ -285,7 +504,8 @@ var orbBrowserStorage = {
       } catch (e) {
         return settle(e, [], true);
       }
-      var cursor = transaction.objectStore(orbBrowserStorage.storeName).openCursor();
+      // Every key but the owner's entries, which sort after all paths.
+      var cursor = transaction.objectStore(orbBrowserStorage.storeName).openCursor(IDBKeyRange.upperBound([], true));
       cursor.onsuccess = function() {
         var at = cursor.result;
         if (!at) return;
@@ -336,7 +556,10 @@ var orbBrowserStorage = {
         }
         settle(null, broken);
       };
-    });
+    };
+    // Open already when the claim opened it.
+    if (orbBrowserStorage.db) read(null, orbBrowserStorage.db);
+    else orbBrowserStorage.openDatabase(folder, read);
   },
 
   // Every entry under the folder: path -> {time, mode}.
@@ -377,6 +600,7 @@ var orbBrowserStorage = {
       if (!puts.length && !removals.length) return done(null);
       transaction = db.transaction([orbBrowserStorage.storeName], 'readwrite');
       var store = transaction.objectStore(orbBrowserStorage.storeName);
+      var ended = orbBrowserStorage.guardWrite(store, false);
       puts.forEach(function(path) {
         var entry = {'timestamp': new Date(local[path].time), 'mode': local[path].mode};
         if (FS.isFile(local[path].mode)) entry['contents'] = FS.readFile(path);
@@ -390,6 +614,7 @@ var orbBrowserStorage = {
     var finish = function(err) {
       if (finished) return;
       finished = true;
+      if (ended(err)) err = new Error('another tab of the page took the data folder over');
       if (!err) {
         puts.forEach(function(path) { orbBrowserStorage.known[path] = local[path].time < now ? local[path].time : -1; });
         removals.forEach(function(path) { delete orbBrowserStorage.known[path]; });

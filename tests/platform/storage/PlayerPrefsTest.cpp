@@ -40,10 +40,19 @@ TEST_F(PlayerPrefsTest, ChangesReachTheDiskAtFlushAndSurviveARelaunch) {
   std::filesystem::create_hard_link(file, link);
   PlayerPrefs::Flush();
   EXPECT_TRUE(std::filesystem::equivalent(file, link));
-  PlayerPrefs::SetInt("_PlayTimes", 3);  // an unchanged value still counts as a change
+  // Values set to what they hold change nothing either, of either kind.
+  PlayerPrefs::SetInt("_PlayTimes", 3);
+  PlayerPrefs::SetFloat("AUDIO_VOLUME", 0.7f);
+  PlayerPrefs::Flush();
+  EXPECT_TRUE(std::filesystem::equivalent(file, link));
+  // The same number of the other kind is a change.
+  PlayerPrefs::SetFloat("_PlayTimes", 3.f);
   PlayerPrefs::Flush();
   EXPECT_FALSE(std::filesystem::equivalent(file, link));
+  EXPECT_NE(ReadDisk(file).find(R"("f":{"AUDIO_VOLUME":0.7,"ONE":1.0,"_PlayTimes":3.0})"), std::string::npos);
   std::filesystem::remove(link);
+  PlayerPrefs::SetInt("_PlayTimes", 3);
+  PlayerPrefs::Flush();
 
   PlayerPrefs::Load();  // a relaunch: memory dropped, values come from the file
   EXPECT_EQ(PlayerPrefs::GetInt("_PlayTimes"), 3);

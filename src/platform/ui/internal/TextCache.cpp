@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
 #include <iterator>
 
 #include "platform/core/Log.h"
@@ -16,6 +15,47 @@ namespace {
 constexpr size_t kMaxFonts = 48;
 // An entry not drawn for this many frames is dropped (a live score makes a new text each change).
 constexpr std::uint64_t kMaxIdleFrames = 180;
+
+// A face of the game's font read from its file once for the run into memory, where the file's
+// bytes stay for the run (the faces opened from them read them until they close). FreeType
+// reads a font in many small pieces, each a call into the file system: into the page's
+// in-memory one, a call out of the module each, a tenth of its first frame's text.
+TTF_Font* OpenFace(bool bold, int pixelSize) {
+  struct FontFile {
+    void* bytes = nullptr;
+    size_t size = 0;
+    bool read = false;
+  };
+  static FontFile files[2];
+  const char* path = bold ? fonts::kBold : fonts::kRegular;
+  FontFile& file = files[bold ? 1 : 0];
+  if (!file.read) {
+    file.read = true;
+    file.bytes = SDL_LoadFile(path, &file.size);
+  }
+  if (!file.bytes || file.size == 0) return TTF_OpenFont(path, pixelSize);  // tells why in TTF_GetError
+  return TTF_OpenFontRW(SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size)), 1, pixelSize);
+}
+
+// SDL_ttf's blended text is ARGB8888 (its general conversion to RGBA takes SDL's slowest
+// blitter, a quarter of a first frame's text). Returns false for any other surface.
+bool CopyArgb8888(const SDL_Surface& from, Texture& to) {
+  if (from.format->format != SDL_PIXELFORMAT_ARGB8888 || from.w != to.width() || from.h != to.height()) return false;
+  std::uint8_t* dst = to.mutablePixels();
+  for (int y = 0; y < from.h; ++y) {
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const std::uint8_t*>(from.pixels) +
+                                                      static_cast<size_t>(y) * from.pitch);
+    for (int x = 0; x < from.w; ++x, dst += 4) {
+      Uint32 p = row[x];
+      dst[0] = static_cast<std::uint8_t>(p >> 16);
+      dst[1] = static_cast<std::uint8_t>(p >> 8);
+      dst[2] = static_cast<std::uint8_t>(p);
+      dst[3] = static_cast<std::uint8_t>(p >> 24);
+    }
+  }
+  to.MarkChanged();
+  return true;
+}
 
 }  // namespace
 
@@ -45,8 +85,8 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
       if (f) TTF_CloseFont(f);
     fonts_.clear();
   }
-  TTF_Font* font = TTF_OpenFont(bold ? fonts::kBold : fonts::kRegular, pixelSize);
-  if (!font && bold) font = TTF_OpenFont(fonts::kRegular, pixelSize);
+  TTF_Font* font = OpenFace(bold, pixelSize);
+  if (!font && bold) font = OpenFace(false, pixelSize);
   if (!font) {
     if (!reportedFont_) Log(std::string("ui: cannot open font ") + fonts::kRegular + ": " + TTF_GetError());
     reportedFont_ = true;
@@ -82,23 +122,18 @@ const TextCache::Entry* TextCache::Get(const std::string& utf8, int pixelSize, b
   }
   Entry entry;
   entry.lastUsed = frame_;
-  SDL_Surface* rgba = surface ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
-  if (surface) SDL_FreeSurface(surface);
-  if (rgba) {
-    entry.width = rgba->w;
-    entry.height = rgba->h;
-    entry.texture = std::make_shared<Texture>(rgba->w, rgba->h);
-    std::uint8_t* dst = entry.texture->mutablePixels();
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-      std::memcpy(dst + static_cast<size_t>(y) * rgba->w * 4, src + static_cast<size_t>(y) * rgba->pitch,
-                  static_cast<size_t>(rgba->w) * 4);
-    entry.texture->MarkChanged();
-    SDL_FreeSurface(rgba);
-    entry.ascent = TTF_FontAscent(font);
-    entry.lineSkip = TTF_FontLineSkip(font);
-    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-    entry.capHeight = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 ? maxy : entry.ascent;
+  if (surface) {
+    auto texture = std::make_shared<Texture>(surface->w, surface->h);
+    if (CopyArgb8888(*surface, *texture)) {
+      entry.width = surface->w;
+      entry.height = surface->h;
+      entry.texture = std::move(texture);
+      entry.ascent = TTF_FontAscent(font);
+      entry.lineSkip = TTF_FontLineSkip(font);
+      int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+      entry.capHeight = TTF_GlyphMetrics32(font, 'H', &minx, &maxx, &miny, &maxy, &advance) == 0 ? maxy : entry.ascent;
+    }
+    SDL_FreeSurface(surface);
   }
   // A text that cannot be rendered is remembered empty, so it is not retried every frame.
   auto& stored = entries_[key] = std::move(entry);

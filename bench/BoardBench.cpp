@@ -4,6 +4,7 @@
 #include <chrono>
 #include <string>
 
+#include "Budget.h"
 #include "app/Autoplay.h"
 #include "app/BoxFiller.h"
 #include "content/MainGameBoard.h"
@@ -41,6 +42,30 @@ void BM_BoardFrame(benchmark::State& state) {
   state.SetLabel(mode3D ? "3D" : "2D");
 }
 BENCHMARK(BM_BoardFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A frame of the 3D board while the pile of a freshly filled box settles, from 1 s to 4 s after
+// the fill (every orb awake and jittering, its contacts delivered each step): the page's hardest
+// steady case. Each iteration is one such box; the time is per frame of the window.
+void BM_BoardSettlingFrame(benchmark::State& state) {
+  orb::Budget(state, 0.15);
+  LogSink::SetEcho(false);
+  constexpr int kFrames = 180;
+  double items = 0;
+  for (auto _ : state) {
+    Engine engine;
+    LoadBoard(engine, true, 1);
+    RunAppFrame(engine, kFrame);
+    FillBox(engine, 60);
+    for (int i = 0; i < 60; ++i) RunAppFrame(engine, kFrame);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) RunAppFrame(engine, kFrame);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames);
+    items = static_cast<double>(GameManager::instance->item_now_in_box.Count());
+  }
+  state.counters["items"] = items;
+}
+// Building a box costs more than its window: a few boxes are enough.
+BENCHMARK(BM_BoardSettlingFrame)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // Three seeded games played by the bot, headless: game seconds per wall second.
 void BM_AutoplayThroughput(benchmark::State& state) {

@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -118,10 +119,37 @@ class SphereBoxWorld : public btDiscreteDynamicsWorld {
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
       btRigidBody& body = *m_nonStaticRigidBodies[i];
       if (!body.isActive() || body.isStaticOrKinematicObject()) continue;
-      body.applyDamping(timeStep);
+      // Bullet's applyDamping, with its factors looked up (no body here uses its additional damping).
+      body.setLinearVelocity(body.getLinearVelocity() * damping_.Factor(body.getLinearDamping(), timeStep));
+      body.setAngularVelocity(body.getAngularVelocity() * damping_.Factor(body.getAngularDamping(), timeStep));
       body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
     }
   }
+
+ private:
+  // Damping scales a velocity by (1 - damping) to the power of the step's length: two powf
+  // calls per awake body and step in Bullet, a few percent of an awake pile's step, though the
+  // bodies of a game share a handful of damping values and every step is as long as the last.
+  class DampingFactors {
+   public:
+    btScalar Factor(btScalar damping, btScalar timeStep) {
+      for (const Entry& e : entries_)
+        if (e.used && e.damping == damping && e.timeStep == timeStep) return e.factor;
+      Entry& e = entries_[next_];
+      next_ = (next_ + 1) % entries_.size();
+      e = {true, damping, timeStep, btPow(btScalar(1) - damping, timeStep)};
+      return e.factor;
+    }
+
+   private:
+    struct Entry {
+      bool used = false;
+      btScalar damping = 0, timeStep = 0, factor = 1;
+    };
+    std::array<Entry, 8> entries_{};
+    size_t next_ = 0;
+  };
+  DampingFactors damping_;
 };
 
 }  // namespace
@@ -278,11 +306,13 @@ int Physics3DWorld::bodyCount() const {
 
 void Physics3DWorld::Attach(Collider& collider) {
   Body& b = impl_->BodyOf(collider.gameObject());
+  b.upToDate = false;
   if (ClaimSlot(b.collider, collider, "Physics3D", "collider")) collider.body_ = &b;
 }
 
 void Physics3DWorld::Attach(Rigidbody& rigidbody) {
   Body& b = impl_->BodyOf(rigidbody.gameObject());
+  b.upToDate = false;
   if (ClaimSlot(b.rigidbody, rigidbody, "Physics3D", "Rigidbody")) rigidbody.body_ = &b;
 }
 
@@ -291,6 +321,7 @@ void Physics3DWorld::Detach(Collider& collider) {
   collider.body_ = nullptr;
   if (!b) return;
   b->collider = nullptr;
+  b->upToDate = false;
   impl_->DropIfUnused(*b);
 }
 
@@ -299,7 +330,20 @@ void Physics3DWorld::Detach(Rigidbody& rigidbody) {
   rigidbody.body_ = nullptr;
   if (!b) return;
   b->rigidbody = nullptr;
+  b->upToDate = false;
   impl_->DropIfUnused(*b);
+}
+
+// Each step looks at every body for what changed without a call into the world: the object's
+// scale (which the shape is built for), its activity and its end, and velocities or forces given
+// before the body existed. Working out all its settings again to compare them was a tenth of
+// the step of a pile at rest.
+bool Physics3DWorld::Current(const Body& b) {
+  if (!b.upToDate || !b.rigid) return false;
+  const GameObject& object = *b.object;
+  if (object.destroyed() || object.activeInHierarchy() != b.inWorld) return false;
+  if (b.rigidbody && b.rigidbody->hasPending_) return false;
+  return !b.collider || object.transform().lossyScale() == b.applied.scale;
 }
 
 bool Physics3DWorld::Ensure(Body& b) {
@@ -311,7 +355,10 @@ bool Physics3DWorld::Ensure(Body& b) {
   }
   BodySettings want = Desired(b);
   bool wantInWorld = object.activeInHierarchy();
-  if (!fresh && want == b.applied && wantInWorld == b.inWorld && !(b.rigidbody && b.rigidbody->hasPending_)) return true;
+  if (!fresh && want == b.applied && wantInWorld == b.inWorld && !(b.rigidbody && b.rigidbody->hasPending_)) {
+    b.upToDate = true;
+    return true;
+  }
   bool newShape = fresh || !SameShape(want, b.applied);
   bool newMotion = newShape || want.motion != b.applied.motion || want.mass != b.applied.mass;
   // Bullet reads a body's kind and mass when it is added; changing them in place freezes it.
@@ -399,12 +446,13 @@ bool Physics3DWorld::Ensure(Body& b) {
   } else if (!wantInWorld) {
     impl_->Remove(b);
   }
+  b.upToDate = true;
   return true;
 }
 
 void Physics3DWorld::PhysicsStep(float dt) {
   for (auto& b : impl_->bodies)
-    if (Ensure(*b) && b->inWorld) {
+    if ((Current(*b) || Ensure(*b)) && b->inWorld) {
       impl_->SyncPose(*b);
       b->awakeBeforeStep = b->rigid->isActive();
     }

@@ -63,6 +63,9 @@ class Physics3DWorld : public EngineSystem {
   void Detach(Rigidbody& rigidbody);
   /// Builds the body if needed and applies its components' settings; true when the body exists.
   bool Ensure(physics3d::Body& body);
+  /// Whether `body` already is what Ensure would make of it, by the few things that can change
+  /// without telling the world: every component setter applies its value at once.
+  static bool Current(const physics3d::Body& body);
 
   std::unique_ptr<Impl> impl_;
 };

@@ -190,6 +190,59 @@ TEST_F(Physics3DBodyTest, ForceActsOverTheNextStepOnly) {
   EXPECT_NEAR(ball.transform().position().x, 4 * 0.1f * Engine::kFixedDeltaTime, 1e-5);
 }
 
+// Drag takes (1 - drag) to the power of the step's length off each velocity every step, each
+// body by its own values (bodies of different drags side by side, one changed mid-flight).
+TEST_F(Physics3DBodyTest, EachBodyKeepsItsOwnDragAndAngularDrag) {
+  world().SetGravity({0, 0, 0});
+  struct Case {
+    float drag, angularDrag;
+    float dragAfter;  // from the second half of the flight
+  };
+  const std::vector<Case> cases = {{0, 0, 0}, {0.5f, 0, 0.5f}, {0, 0.5f, 0}, {0.2f, 0.7f, 0.2f}, {0.7f, 0.2f, 0.05f}, {1, 1, 1}};
+  std::vector<Rigidbody*> bodies;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    GameObject& ball = Ball("ball" + std::to_string(i), {3.f * static_cast<float>(i), 0, 0});
+    auto& rb = *ball.GetComponent<Rigidbody>();
+    rb.SetDrag(cases[i].drag);
+    rb.SetAngularDrag(cases[i].angularDrag);
+    rb.SetVelocity({0, 2, 0});
+    rb.SetAngularVelocity({0, 0, 3});
+    bodies.push_back(&rb);
+  }
+  const auto factor = [](float drag) { return std::pow(1 - drag, Engine::kFixedDeltaTime); };
+  std::vector<float> speed(cases.size(), 2), spin(cases.size(), 3);
+  for (int half = 0; half < 2; ++half) {
+    if (half == 1)
+      for (size_t i = 0; i < cases.size(); ++i) bodies[i]->SetDrag(cases[i].dragAfter);
+    for (int step = 0; step < 10; ++step) {
+      Step();
+      for (size_t i = 0; i < cases.size(); ++i) {
+        speed[i] *= factor(half == 0 ? cases[i].drag : cases[i].dragAfter);
+        spin[i] *= factor(cases[i].angularDrag);
+      }
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE("body " + std::to_string(i) + (half == 0 ? ", first half" : ", second half"));
+      EXPECT_NEAR(bodies[i]->velocity().y, speed[i], 1e-5f * 2);
+      EXPECT_NEAR(bodies[i]->angularVelocity().z, spin[i], 1e-5f * 3);
+    }
+  }
+  EXPECT_LT(speed[4], speed[3]) << "the case table spans distinct drags";
+}
+
+// A shape added to a body's object after it moved alone gives it its collisions from the next step.
+TEST_F(Physics3DBodyTest, AColliderAddedToAFallingBodyLandsIt) {
+  Box("floor", {0, 0, 0});
+  GameObject& ball = engine.CreateObject("ball");
+  ball.transform().SetPosition({0, 1.2f, 0});
+  ball.AddComponent<Rigidbody>();
+  Step(2);
+  EXPECT_LT(ball.transform().position().y, 1.2f) << "falls without a shape";
+  ball.AddComponent<SphereCollider>(0.5f);
+  Step(60);
+  EXPECT_NEAR(ball.transform().position().y, 1.0f, 0.02f) << "rests on the floor's top at 0.5";
+}
+
 TEST_F(Physics3DBodyTest, InactiveAndDestroyedObjectsLeaveTheWorld) {
   GameObject& ball = Ball("ball", {0, 5, 0});
   GameObject& other = Ball("other", {3, 5, 0});

@@ -58,6 +58,8 @@ struct Body {
   btVector3 restPosition{0, 0, 0};
   // Awake when the current step began: an island that falls asleep in a step still moved in it.
   bool awakeBeforeStep = false;
+  // The body was last brought up to date with the components it has now (see Physics3DWorld::Current).
+  bool upToDate = false;
 };
 
 }  // namespace orb::physics3d

@@ -237,13 +237,15 @@ void Display::DrawPrepared() {
   // A clear is a pass over every pixel (and in the page a WebGL call): the first layer's own
   // clear would paint over this one.
   if (layerOrder_.empty() || !layers_[layerOrder_.front().second]->ClearsTarget()) {
+    if (gles_) gles_->ForgetSdlState();  // SDL's clear colour changes
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
   }
   RenderContext ctx{renderer_, width_, height_};
   // The GL path keeps its state from one layer to the next while only it draws (one setup and
-  // one hand-back for the world and the overlay); a layer that draws through SDL gets SDL's
-  // state back first.
+  // one hand-back for the world and the overlay, and none in the next frame when SDL drew
+  // nothing, which the path sees for itself); a layer that may draw through SDL gets SDL's
+  // state back first. Layers do not clear through SDL.
   if (gles_) gles_->BeginFrame();
   for (auto& [order, i] : layerOrder_) {
     RenderLayer* layer = layers_[i];
@@ -269,6 +271,8 @@ void Display::DrawFrame(Engine& engine) {
     ++framesLeftAsTheyWere_;
     return;
   }
+  // A new size, or SDL drawn from outside: the GL path has SDL set its state again.
+  if (gles_ && redrawNext_) gles_->ForgetSdlState();
   DrawPrepared();
   SDL_RenderPresent(renderer_);
   drawnPictures_.swap(pictures_);
@@ -297,6 +301,7 @@ bool Display::RedrawIntoCapture() {
     captureWidth_ = width_;
     captureHeight_ = height_;
   }
+  if (gles_) gles_->ForgetSdlState();
   if (!capture_ || SDL_SetRenderTarget(renderer_, capture_) != 0) {
     Log("render: cannot draw a frame to read back: " + SdlError());
     return false;

@@ -76,7 +76,8 @@ class Display {
 
   /// The window for the event pump; nullptr offscreen.
   SDL_Window* sdlWindow() const { return window_; }
-  /// The renderer the layers draw with; owned by the display.
+  /// The renderer the layers draw with; owned by the display. Whoever draws with it outside
+  /// the layers calls RedrawNext() before the next DrawFrame.
   SDL_Renderer* sdlRenderer() const { return renderer_; }
   /// The render driver's name ("software", "opengles2", ...).
   const std::string& driverName() const { return driver_; }

@@ -30,6 +30,7 @@ class RenderLayer {
   virtual bool ClearsTarget() const { return false; }
   /// True when Draw hands all it draws to DrawGeometry and makes no other SDL call that draws,
   /// flushes or binds: the display's GL path may then keep its GL state from the layer before.
+  /// A layer that draws through SDL itself does not clear the target (DrawGeometry can).
   virtual bool DrawsOnlyGeometry() const { return false; }
 };
 

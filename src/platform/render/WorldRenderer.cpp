@@ -1,7 +1,5 @@
 #include "platform/render/WorldRenderer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <string>
 
@@ -93,12 +91,10 @@ void WorldRenderer::Draw(RenderContext& ctx) {
   Camera* camera = MainCamera();
   if (!camera || !ctx.renderer) return;
   Rgba8 bg = Rgba8::From(camera->backgroundColor);
-  SDL_SetRenderDrawColor(ctx.renderer, bg.r, bg.g, bg.b, 255);
-  SDL_RenderClear(ctx.renderer);
   bool spheres = render_internal::TargetShadesSpheres(ctx);
   if (prepared_ != camera || preparedSpheres_ != spheres) BuildGeometry(*camera, spheres);
   prepared_ = nullptr;
-  std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World, key_);
+  std::string error = render_internal::DrawGeometry(ctx, geometry_, render_internal::AtlasLayer::World, key_, &bg);
   if (!error.empty() && !reportedFailure_) {
     reportedFailure_ = true;
     Log("render: the renderer refused world geometry: " + error);

@@ -25,6 +25,8 @@ class WorldRenderer : public EngineSystem, public RenderLayer {
   void Draw(RenderContext& ctx) override;
   /// With a main camera: Draw clears to its background.
   bool ClearsTarget() const override { return MainCamera() != nullptr; }
+  /// The clear too goes through DrawGeometry.
+  bool DrawsOnlyGeometry() const override { return true; }
 
   /// Sorts the visible drawables and builds their triangles for `camera` without calling SDL
   /// (and DrawSphere records where a sphere can be handed whole, for a target that

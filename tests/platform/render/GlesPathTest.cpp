@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,21 @@ class SdlDrawnLayer : public EngineSystem, public RenderLayer {
     if (texture_) SDL_DestroyTexture(texture_);
   }
   int LayerOrder() const override { return order::layer::kToasts; }
+  // Reading the frame back alone draws nothing.
+  bool DrawsOnlyGeometry() const override { return !drawsThroughSdl; }
   void Draw(RenderContext& ctx) override {
-    SDL_Renderer* r = ctx.renderer;
+    if (drawsThroughSdl) DrawThroughSdl(ctx.renderer);
+    if (capture) {
+      capture->assign(static_cast<size_t>(ctx.width) * ctx.height * 4, 0);
+      captured = SDL_RenderReadPixels(ctx.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, capture->data(), ctx.width * 4) == 0;
+    }
+  }
+  bool drawsThroughSdl = true;
+  std::vector<std::uint8_t>* capture = nullptr;
+  bool captured = false;
+
+ private:
+  void DrawThroughSdl(SDL_Renderer* r) {
     if (!texture_) {
       std::vector<std::uint32_t> stripes(16 * 16);
       for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i / 4) % 2 ? 0xa02080f0u : 0xb0f0d020u;  // see-through: blending shows
@@ -107,15 +121,7 @@ class SdlDrawnLayer : public EngineSystem, public RenderLayer {
     SDL_Vertex triangle[3] = {{{100, 300}, {250, 250, 250, 160}, {}}, {{140, 300}, {250, 250, 250, 160}, {}},
                               {{120, 265}, {30, 200, 30, 255}, {}}};
     SDL_RenderGeometry(r, nullptr, triangle, 3, nullptr, 0);
-    if (capture) {
-      capture->assign(static_cast<size_t>(ctx.width) * ctx.height * 4, 0);
-      captured = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, capture->data(), ctx.width * 4) == 0;
-    }
   }
-  std::vector<std::uint8_t>* capture = nullptr;
-  bool captured = false;
-
- private:
   SDL_Texture* texture_ = nullptr;
 };
 
@@ -394,6 +400,59 @@ TEST_F(GlesPathTest, LayersDrawnThroughSdlAfterTheGlPassLookAsSdlDrawsThem) {
   orb.transform().SetPosition({-0.4f, 1.6f, -1});
   label.SetActive(false);
   ExpectSamePicture("display, no overlay");
+}
+
+// A frame that only the GL path draws goes on from the state it gave SDL back in the frame
+// before, without having SDL set it (the clear its own): it comes out as SDL draws it, and so
+// does SDL's drawing in the frame after. A frame after one SDL drew in, or one whose
+// background differs from SDL's clear colour, has SDL set its state again.
+TEST_F(GlesPathTest, FramesOnlyTheGlPathDrawsGoOnFromTheStateGivenBack) {
+  throughDisplay = true;
+  SphereModel& orb = Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0),
+                         Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+  SpriteRenderer& bar = Sprite({0, 0.5f, 0}, {2.5f, 0.4f}, Color{1, 1, 1, 0.9f}, Checker(40, 8, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
+  auto glow = Checker(16, 16, Color{0.5f, 0.2f, 0, 1}, Color{0, 0, 0.4f, 1});
+  glow->SetBlend(Texture::Blend::Add);
+  Sprite({1, -0.5f, 0}, {1.5f, 1.5f}, Color{1, 1, 1, 1}, glow);
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<RectTransform>().StretchToParent();
+  GameObject& label = engine.CreateObject("label", &canvas.transform());
+  label.AddComponent<RectTransform>().AnchorAt({0.5f, 0.9f}, {200, 40});
+  auto& text = label.AddComponent<Text>();
+  text.text = "SCORE 10";
+  text.fontSize = 26;
+  SdlDrawnLayer& top = engine.System<SdlDrawnLayer>();
+  render_internal::GlesPath* gles = render_internal::GlesPathFor(window->sdlRenderer());
+  ASSERT_NE(gles, nullptr);
+  Camera& camera = *Camera::main(engine);
+  float nudge = 0;
+  auto moveBar = [&] { bar.transform().SetPosition({0, 0.5f + (nudge += 0.01f), 0}); };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool goesOn;
+  } cases[] = {
+      {"an orb moved", [&] { orb.transform().SetPosition({-0.5f, 1.8f, 0}); }, true},
+      {"the label changed", [&] { text.text = "SCORE 20"; }, true},
+      {"nothing else changed", [] {}, true},
+      {"another background", [&] { camera.backgroundColor = Color{0.3f, 0.1f, 0.1f, 1}; }, false},
+  };
+  for (const auto& c : cases) {
+    top.drawsThroughSdl = true;
+    ExpectSamePicture((std::string(c.what) + ", the frame before SDL's").c_str());
+    top.drawsThroughSdl = false;
+    moveBar();
+    std::uint64_t before = gles->stateSetups();
+    engine.Frame(1.f / 60);
+    window->DrawFrame(engine);
+    EXPECT_EQ(gles->stateSetups(), before + 1) << c.what << ": SDL drew in the frame before";
+    c.change();
+    moveBar();
+    before = gles->stateSetups();
+    ExpectSamePicture(c.what);
+    EXPECT_EQ(gles->stateSetups(), before + (c.goesOn ? 0 : 1)) << c.what;
+  }
 }
 
 std::pair<Vec2, int> GlesPathTest::Whitest(const Disc& c) const {

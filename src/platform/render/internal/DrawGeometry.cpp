@@ -23,19 +23,23 @@ bool TargetShadesSpheres(const RenderContext& ctx) {
 }
 
 std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometry, AtlasLayer layer,
-                         std::uint64_t picture) {
+                         std::uint64_t picture, const Rgba8* clearFirst) {
   SDL_Renderer* renderer = ctx.renderer;
   int& calls = g_drawCalls[static_cast<int>(layer)];
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(renderer, &blend);
   GlesPath* gles = GlesPathFor(renderer);
   if (gles && blend == SDL_BLENDMODE_BLEND && !SDL_GetRenderTarget(renderer)) {
-    std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height, picture);
+    std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height, picture, clearFirst);
     calls = gles->lastDrawCalls();
     if (error.empty()) return error;
     // A buffer the path cannot take goes through SDL.
   }
-  if (gles) gles->GiveStateBack();
+  if (gles) gles->ForgetSdlState();
+  if (clearFirst) {
+    SDL_SetRenderDrawColor(renderer, clearFirst->r, clearFirst->g, clearFirst->b, 255);
+    SDL_RenderClear(renderer);
+  }
   calls = 0;
   std::string error;
   constexpr int kStride = static_cast<int>(sizeof(DrawVertex));

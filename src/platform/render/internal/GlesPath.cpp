@@ -37,6 +37,7 @@ namespace {
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)              \
   X(PFNGLBUFFERDATAPROC, glBufferData)                            \
   X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                      \
+  X(PFNGLCLEARPROC, glClear)                                      \
   X(PFNGLCOMPILESHADERPROC, glCompileShader)                      \
   X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                      \
   X(PFNGLCREATESHADERPROC, glCreateShader)                        \
@@ -53,6 +54,7 @@ namespace {
   X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                        \
   X(PFNGLGETSHADERIVPROC, glGetShaderiv)                          \
   X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)            \
+  X(PFNGLGETVERTEXATTRIBIVPROC, glGetVertexAttribiv)              \
   X(PFNGLLINKPROGRAMPROC, glLinkProgram)                          \
   X(PFNGLSHADERSOURCEPROC, glShaderSource)                        \
   X(PFNGLTEXIMAGE2DPROC, glTexImage2D)                            \
@@ -215,8 +217,16 @@ struct GlesPath::Impl {
     Texture::Blend blend = Texture::Blend::Alpha;
     bool premultiplied = false;
     bool sphereArrays = false;  // the sphere program's arrays are on (from the first sphere on)
-    Pointed triangles;          // SDL points these arrays too: forgotten at every setup
+    Pointed triangles;          // SDL points these arrays too: forgotten when SDL set its state
     Pointed spheres;            // only this path uses these, kept from frame to frame
+    // Since this path last gave the state back, while SDL has drawn nothing: SDL's record is
+    // alpha blending, the arrays off and the bindings as given back, its clear colour
+    // `sdlClear` (when sdlClearKnown) for a target of knownWidth x knownHeight. A frame's first
+    // Draw goes on from there instead of having SDL draw its triangle.
+    bool sdlKnown = false, sdlClearKnown = false;
+    Rgba8 sdlClear{};
+    int knownWidth = 0, knownHeight = 0;
+    std::uint64_t setups = 0;  // times SDL drew its triangle to set its state
   };
   struct Scale {
     float x = 0, y = 0;
@@ -405,10 +415,43 @@ struct GlesPath::Impl {
     state.premultiplied = premultiplied;
   }
 
-  // What SDL queued goes first; a triangle of no area has SDL set its own alpha blending (the
-  // state this path draws in and gives back) and its untextured program, so SDL's record of the
-  // GL state stays true. SDL's bindings are noted to be given back.
-  bool TakeState() {
+  // Between a frame's draws, when SDL has drawn nothing since this path gave the state back
+  // (what SDL queued meanwhile, if anything, is drawn first, and must leave SDL's vertex
+  // arrays where they were), SDL's state is the one given back: the target is cleared here.
+  bool GoOnFromKnownState(const Rgba8* clear, int w, int h) {
+    State& st = state;
+    auto same = [](Rgba8 a, Rgba8 b) { return a.r == b.r && a.g == b.g && a.b == b.b; };
+    if (!st.holdBetweenDraws || !st.sdlKnown || w != st.knownWidth || h != st.knownHeight ||
+        (clear && !(st.sdlClearKnown && same(*clear, st.sdlClear))))
+      return false;
+    if (SDL_RenderFlush(renderer) != 0) return false;
+    // Every SDL draw points the position array anew, and every flush binds SDL's next buffer.
+    GLint positions = 0, arrayBuffer = 0;
+    gl.glGetVertexAttribiv(kPositionAttribute, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &positions);
+    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+    if (static_cast<GLuint>(positions) != st.triangles.buffer || arrayBuffer != st.sdlArrayBuffer) return false;
+    st.program = static_cast<GLuint>(st.sdlProgram);
+    st.texture = static_cast<GLuint>(st.sdlTexture);
+    st.arrayBuffer = static_cast<GLuint>(st.sdlArrayBuffer);
+    st.elementBuffer = 0;
+    st.blend = Texture::Blend::Alpha;
+    st.premultiplied = false;
+    if (clear) gl.glClear(GL_COLOR_BUFFER_BIT);  // in SDL's clear colour, which is the one asked for
+    gl.glEnableVertexAttribArray(kTexCoordAttribute);
+    st.held = true;
+    return true;
+  }
+
+  // What SDL queued goes first, then the clear asked for (by SDL); a triangle of no area has
+  // SDL set its own alpha blending (the state this path draws in and gives back) and its
+  // untextured program, so SDL's record of the GL state stays true. SDL's bindings are noted to
+  // be given back.
+  bool TakeState(const Rgba8* clear, int w, int h) {
+    if (GoOnFromKnownState(clear, w, h)) return true;
+    if (clear) {
+      SDL_SetRenderDrawColor(renderer, clear->r, clear->g, clear->b, 255);
+      SDL_RenderClear(renderer);
+    }
     SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -427,6 +470,12 @@ struct GlesPath::Impl {
     st.blend = Texture::Blend::Alpha;
     st.premultiplied = false;
     st.triangles = {};
+    // The clear asked for went last, so SDL's clear colour is known only then.
+    st.sdlClearKnown = clear != nullptr;
+    if (clear) st.sdlClear = *clear;
+    st.knownWidth = w;
+    st.knownHeight = h;
+    ++st.setups;
     // SDL keeps the position and colour arrays on (its triangle just used them).
     gl.glEnableVertexAttribArray(kTexCoordAttribute);
     st.held = true;
@@ -446,6 +495,9 @@ struct GlesPath::Impl {
     BindTexture(static_cast<GLuint>(st.sdlTexture));
     if (st.program != static_cast<GLuint>(st.sdlProgram)) gl.glUseProgram(st.program = static_cast<GLuint>(st.sdlProgram));
     st.held = false;
+    // Known from here while the position array points into this path's buffer: the first draw
+    // of SDL's points it elsewhere.
+    st.sdlKnown = st.triangles.buffer != 0;
   }
 
   // Grows `room` (with a fresh store) when `bytes` do not fit, then writes them from the start.
@@ -683,11 +735,22 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   return std::unique_ptr<GlesPath>(new GlesPath(std::move(impl)));
 }
 
-std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture) {
+std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture,
+                           const Rgba8* clearFirst) {
   Impl& m = *impl_;
   lastDrawCalls_ = 0;
-  if ((geometry.indices().empty() && geometry.spheres().empty()) || w <= 0 || h <= 0) return {};
-  if (!m.state.held && !m.TakeState()) return SDL_GetError();
+  if (w <= 0 || h <= 0) return {};
+  const bool nothing = geometry.indices().empty() && geometry.spheres().empty();
+  if (nothing && !clearFirst) return {};
+  if (m.state.held && clearFirst) {
+    m.GiveStateBack();  // the clear goes where SDL's would
+    m.state.sdlKnown = false;
+  }
+  if (!m.state.held && !m.TakeState(clearFirst, w, h)) return SDL_GetError();
+  if (nothing) {
+    if (!m.state.holdBetweenDraws) m.GiveStateBack();
+    return {};
+  }
   Impl::Atlas& atlas = m.atlases[static_cast<size_t>(layer)];
   Impl::LayerUpload& up = m.uploads[static_cast<size_t>(layer)];
   // The picture this layer uploaded last, with its atlas slots where they were: drawn again
@@ -713,6 +776,13 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
 void GlesPath::BeginFrame() { impl_->state.holdBetweenDraws = true; }
 
 void GlesPath::GiveStateBack() { impl_->GiveStateBack(); }
+
+void GlesPath::ForgetSdlState() {
+  impl_->GiveStateBack();
+  impl_->state.sdlKnown = false;
+}
+
+std::uint64_t GlesPath::stateSetups() const { return impl_->state.setups; }
 
 void GlesPath::EndFrame() {
   impl_->state.holdBetweenDraws = false;

@@ -24,7 +24,8 @@ enum class AtlasLayer { World = 0, Overlay = 1, Count = 2 };
 /// Each Draw takes the GL state from SDL (what SDL queued is drawn first) and gives SDL's back
 /// when it is done. Between BeginFrame and EndFrame the state is kept from one Draw to the next
 /// instead, for layers that draw through this path one after another: one setup and one
-/// hand-back for them all. Whoever draws through SDL in between calls GiveStateBack first.
+/// hand-back for them all. Whoever draws through SDL in between calls GiveStateBack first, and
+/// ForgetSdlState when SDL's own state may change (see there).
 class GlesPath {
  public:
   /// Compiles the path for `renderer`, whose GL context is current; nullptr (with one log line)
@@ -39,13 +40,24 @@ class GlesPath {
   /// number as at the layer's last draw draws the buffers uploaded then, without building or
   /// uploading anything. Returns an error for the first part that could not be drawn, empty
   /// when all was.
-  std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture = 0);
+  /// With `clearFirst` the target is cleared to that colour before (even when `geometry` holds
+  /// nothing).
+  std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture = 0,
+                   const Rgba8* clearFirst = nullptr);
   /// From now on a Draw leaves the GL state as it drew, for the next Draw to go on from.
   void BeginFrame();
   /// Gives SDL its GL state back now, if a Draw kept this path's; SDL may draw after it.
   void GiveStateBack();
   /// Gives SDL its state back, and every Draw after gives it back itself again.
   void EndFrame();
+  /// Gives SDL its state back and forgets what it was, for when SDL's state may change without
+  /// a draw (a clear, a new viewport or target) or may have changed unseen: the frame's next
+  /// Draw has SDL set its state again. Otherwise a frame's first Draw goes on from the state
+  /// the frame before gave back when SDL drew nothing since (every SDL draw points SDL's vertex
+  /// arrays anew, which the Draw sees): SDL draws no triangle then, and the clear is this path's.
+  void ForgetSdlState();
+  /// Times a Draw had SDL set its state (the others went on from the state given back).
+  std::uint64_t stateSetups() const;
   /// Draw calls issued by the last Draw.
   int lastDrawCalls() const { return lastDrawCalls_; }
 

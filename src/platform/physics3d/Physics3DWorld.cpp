@@ -478,7 +478,7 @@ void Physics3DWorld::PhysicsStep(float dt) {
   // wakes a body (a push, a velocity, a force, gravity, a body moved or gone) makes the next
   // step a whole one. The contacts are still read and delivered as every step's.
   if (idle && impl_->lastStepIdle) {
-    impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
+    impl_->contacts.Repeat();
     return;
   }
   impl_->world.stepSimulation(dt, 1, dt);

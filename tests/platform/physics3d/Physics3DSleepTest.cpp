@@ -116,6 +116,11 @@ TEST_F(Physics3DSleepTest, ASleepingPileIsWokenByAFallingBallAndKeepsItsContacts
     for (const Call& c : calls) staysWhileAsleep += c.kind == "stay";
     EXPECT_GE(staysWhileAsleep, 24u) << "step " << step << " of the sleep";
   }
+  // A behaviour added to a sleeping ball hears the ball's lasting contacts from the next step.
+  pile.front()->AddComponent<Recorder>(calls, "late listener");
+  calls.clear();
+  Step(1);
+  EXPECT_FALSE(CallsTo("late listener").empty());
 
   GameObject& dropped = PlaneBall("dropped", {0.3f, 4.5f, 0}, 0.5f);
   std::vector<Vec3> before;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,8 +29,9 @@ struct BrowserLoop {
   FixedStepClock clock;
   bool hidden = false;
   bool drawnOnce = false;
-  // The first scene's art still to paint while the storage loads.
-  std::vector<std::function<void()>> artAhead;
+  // The first scene's art to paint while the storage loads, and the next piece of it.
+  std::vector<void (*)()> artAhead;
+  size_t nextArt = 0;
 };
 
 BrowserLoop& Loop() {
@@ -107,13 +107,8 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
 // pieces, and the first frame finds the art made. Once the game opened the rest is left to it.
 void PaintArtAhead(void*) {
   BrowserLoop& loop = Loop();
-  if (loop.host || loop.artAhead.empty()) {
-    loop.artAhead.clear();
-    return;
-  }
-  std::function<void()> piece = std::move(loop.artAhead.front());
-  loop.artAhead.erase(loop.artAhead.begin());
-  piece();
+  if (loop.host || loop.nextArt >= loop.artAhead.size()) return;
+  loop.artAhead[loop.nextArt++]();
   emscripten_async_call(PaintArtAhead, nullptr, 0);
 }
 

@@ -21,7 +21,7 @@ void BuildFirstScene(Engine& engine) {
       ContentOptions::Get().firstTarget;
 }
 
-std::vector<std::function<void()>> FirstSceneArtAhead() {
+std::vector<void (*)()> FirstSceneArtAhead() {
   if (ContentOptions::Get().firstTarget == "StartMenu") return StartMenuArtAhead();
   return {};
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -14,6 +13,6 @@ void BuildFirstScene(Engine& engine);
 /// painted before any scene exists, in pieces of a few milliseconds: a start that waits for
 /// something else (the page for its storage) paints them meanwhile, a piece at a time, and the
 /// scene's first frame finds them made. None for a scene without such art.
-std::vector<std::function<void()>> FirstSceneArtAhead();
+std::vector<void (*)()> FirstSceneArtAhead();
 
 }  // namespace orb

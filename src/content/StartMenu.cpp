@@ -346,13 +346,24 @@ void BuildStartMenu(Engine& engine) {
   AddCurtain(engine);
 }
 
-std::vector<std::function<void()>> StartMenuArtAhead() {
-  std::vector<std::function<void()>> pieces = {
-      [] { BrandEmblem(EmblemPart::Whole); }, [] { SoundOnIcon(); }, [] { QuitIcon(); },
-      [] { PlayDisc(); },                     [] { SoundOffIcon(); }};
-  for (int level = 0; level < kOrbsPaintedAtOnce; ++level)
-    pieces.push_back([level] { Skins::SphereTexture(0, level, Skins::Paint::Now); });
-  return pieces;
+namespace {
+template <int kLevel>
+void PaintOrbAhead() {
+  static_assert(kLevel < kOrbsPaintedAtOnce);
+  Skins::SphereTexture(0, kLevel, Skins::Paint::Now);
+}
+}  // namespace
+
+std::vector<void (*)()> StartMenuArtAhead() {
+  static_assert(kOrbsPaintedAtOnce == 3, "one piece per orb painted at once");
+  return {[] { BrandEmblem(EmblemPart::Whole); },
+          [] { SoundOnIcon(); },
+          [] { QuitIcon(); },
+          [] { PlayDisc(); },
+          [] { SoundOffIcon(); },
+          PaintOrbAhead<0>,
+          PaintOrbAhead<1>,
+          PaintOrbAhead<2>};
 }
 
 }  // namespace orb

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -18,6 +17,6 @@ void BuildStartMenu(Engine& engine);
 /// The art the menu's first frame shows that needs no scene (its emblem, icons and nearest
 /// orbs), in pieces of a few milliseconds each: run them, in any order, before the menu is
 /// built and it finds them painted. Each piece paints once for the run.
-std::vector<std::function<void()>> StartMenuArtAhead();
+std::vector<void (*)()> StartMenuArtAhead();
 
 }  // namespace orb

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,9 +36,9 @@ using StartMenuArtTest = test::DataFolderTest;
 // later visit of the menu paints them no more either.
 TEST_F(StartMenuArtTest, TheMenuShowsTheArtPaintedAheadAndNeverPaintsItAgain) {
   AudioSystem::SetSilent(true);
-  std::vector<std::function<void()>> pieces = FirstSceneArtAhead();
+  std::vector<void (*)()> pieces = FirstSceneArtAhead();
   ASSERT_FALSE(pieces.empty());
-  for (auto& piece : pieces) piece();
+  for (void (*piece)() : pieces) piece();
   const std::uint64_t paintedBefore = std::make_shared<Texture>(1, 1)->id();
 
   Engine::RegisterScene("StartMenu", BuildStartMenu);

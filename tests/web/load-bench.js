@@ -5,8 +5,9 @@
 // page, and reloads it (warm: from the worker's cache).
 //   node load-bench.js [--page DIR] [--runs N] [--size WxH@RATIO] [--unthrottled]
 // Prints per run and as medians: the first drawn start-menu frame cold and warm (budgets 4 s
-// and 0.7 s), the requests and body bytes the server sent for the first visit (page and service
-// worker together), and the loading bar's timeline; a JSON summary is the last line.
+// and 0.7 s) and the page's start-up milestones on the way, the requests and body bytes the
+// server sent for the first visit (page and service worker together), and the loading bar's
+// timeline; a JSON summary is the last line.
 'use strict';
 const path = require('path');
 const { repo, startRecordingServer, commandLineOption: option, median, launchBrowser, GamePage } = require('./lib');
@@ -157,6 +158,17 @@ async function oneRun(browser, server, run) {
   console.log(`first visit on the wire: ${last.requests} requests, ${last.bytes} bytes of bodies:`);
   for (const line of last.byPath) console.log(`  ${line}`);
   console.log(`warm reload asked the server for: ${last.warmRequests.join(', ') || 'nothing'}`);
+  // Each milestone's median over the runs, in the order the page reaches them.
+  const timeline = (key) => {
+    const names = [...new Set(results.flatMap((r) => Object.keys(r[key])))];
+    return Object.fromEntries(names.map((name) => [name, median(results.map((r) => r[key][name]).filter((v) => v !== undefined))])
+      .sort((a, b) => a[1] - b[1]));
+  };
+  const coldTimeline = timeline('coldMarks');
+  const warmTimeline = timeline('warmMarks');
+  const show = (t) => Object.entries(t).map(([name, ms]) => `${name} ${ms}`).join(', ');
+  console.log(`milestones, median of the runs (ms since navigation): cold ${show(coldTimeline)}`);
+  console.log(`  warm ${show(warmTimeline)}`);
   const verdict = (value, budget) => (value <= budget ? 'within' : 'MISSES');
   console.log(`first start-menu frame, cold: median ${median(cold)} ms of ${cold.join(', ')}, ` +
     `${verdict(median(cold), BUDGET_COLD_MS)} its budget of ${BUDGET_COLD_MS}`);
@@ -165,6 +177,7 @@ async function oneRun(browser, server, run) {
   if (throttled && (median(cold) > BUDGET_COLD_MS || median(warm) > BUDGET_WARM_MS)) process.exitCode = 1;
   console.log(JSON.stringify({
     throttled, coldMs: { median: median(cold), runs: cold }, warmMs: { median: median(warm), runs: warm },
+    milestones: { cold: coldTimeline, warm: warmTimeline },
     firstVisit: { requests: last.requests, bytes: last.bytes, byPath: last.byPath }, bar: results.map((r) => r.bar),
     timing: last.timing,
   }));

@@ -3,10 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstring>
 #include <iterator>
-#include <map>
-#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/FontFiles.h"
@@ -19,33 +16,29 @@ constexpr size_t kMaxFonts = 48;
 // An entry not drawn for this many frames is dropped (a live score makes a new text each change).
 constexpr std::uint64_t kMaxIdleFrames = 180;
 
-// The bytes of the font file at `path`, read once for the run and kept for it (fonts opened
-// from them read them until they close), or null when it cannot be read. FreeType reads a font
-// in many small pieces, each a call into the file system: into the page's in-memory one, a call
-// out of the module each, a tenth of its first frame's text.
-const std::vector<std::uint8_t>* FontFileBytes(const char* path) {
-  static auto* files = new std::map<std::string, std::vector<std::uint8_t>>();  // never freed, see above
-  if (auto it = files->find(path); it != files->end()) return it->second.empty() ? nullptr : &it->second;
-  std::vector<std::uint8_t>& bytes = (*files)[path];
-  if (SDL_RWops* file = SDL_RWFromFile(path, "rb")) {
-    Sint64 size = SDL_RWsize(file);
-    if (size > 0) {
-      bytes.resize(static_cast<size_t>(size));
-      if (SDL_RWread(file, bytes.data(), 1, bytes.size()) != bytes.size()) bytes.clear();
-    }
-    SDL_RWclose(file);
+// A face of the game's font read from its file once for the run into memory, where the file's
+// bytes stay for the run (the faces opened from them read them until they close). FreeType
+// reads a font in many small pieces, each a call into the file system: into the page's
+// in-memory one, a call out of the module each, a tenth of its first frame's text.
+TTF_Font* OpenFace(bool bold, int pixelSize) {
+  struct FontFile {
+    void* bytes = nullptr;
+    size_t size = 0;
+    bool read = false;
+  };
+  static FontFile files[2];
+  const char* path = bold ? fonts::kBold : fonts::kRegular;
+  FontFile& file = files[bold ? 1 : 0];
+  if (!file.read) {
+    file.read = true;
+    file.bytes = SDL_LoadFile(path, &file.size);
   }
-  return bytes.empty() ? nullptr : &bytes;
+  if (!file.bytes || file.size == 0) return TTF_OpenFont(path, pixelSize);  // tells why in TTF_GetError
+  return TTF_OpenFontRW(SDL_RWFromConstMem(file.bytes, static_cast<int>(file.size)), 1, pixelSize);
 }
 
-TTF_Font* OpenFace(const char* path, int pixelSize) {
-  const std::vector<std::uint8_t>* bytes = FontFileBytes(path);
-  if (!bytes) return TTF_OpenFont(path, pixelSize);  // tells why in TTF_GetError
-  return TTF_OpenFontRW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1, pixelSize);
-}
-
-// SDL_ttf's blended text is ARGB8888; its general conversion takes SDL's slowest blitter, a
-// quarter of a first frame's text. Returns false for any other format.
+// SDL_ttf's blended text is ARGB8888 (its general conversion to RGBA takes SDL's slowest
+// blitter, a quarter of a first frame's text). Returns false for any other surface.
 bool CopyArgb8888(const SDL_Surface& from, Texture& to) {
   if (from.format->format != SDL_PIXELFORMAT_ARGB8888 || from.w != to.width() || from.h != to.height()) return false;
   std::uint8_t* dst = to.mutablePixels();
@@ -61,20 +54,6 @@ bool CopyArgb8888(const SDL_Surface& from, Texture& to) {
     }
   }
   to.MarkChanged();
-  return true;
-}
-
-// Any other surface, through SDL's conversion to RGBA bytes.
-bool CopyConverted(SDL_Surface& from, Texture& to) {
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(&from, SDL_PIXELFORMAT_RGBA32, 0);
-  if (!rgba) return false;
-  std::uint8_t* dst = to.mutablePixels();
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < rgba->h; ++y)
-    std::memcpy(dst + static_cast<size_t>(y) * rgba->w * 4, src + static_cast<size_t>(y) * rgba->pitch,
-                static_cast<size_t>(rgba->w) * 4);
-  to.MarkChanged();
-  SDL_FreeSurface(rgba);
   return true;
 }
 
@@ -106,8 +85,8 @@ TTF_Font* TextCache::Font(int pixelSize, bool bold, int outline) {
       if (f) TTF_CloseFont(f);
     fonts_.clear();
   }
-  TTF_Font* font = OpenFace(bold ? fonts::kBold : fonts::kRegular, pixelSize);
-  if (!font && bold) font = OpenFace(fonts::kRegular, pixelSize);
+  TTF_Font* font = OpenFace(bold, pixelSize);
+  if (!font && bold) font = OpenFace(false, pixelSize);
   if (!font) {
     if (!reportedFont_) Log(std::string("ui: cannot open font ") + fonts::kRegular + ": " + TTF_GetError());
     reportedFont_ = true;
@@ -145,7 +124,7 @@ const TextCache::Entry* TextCache::Get(const std::string& utf8, int pixelSize, b
   entry.lastUsed = frame_;
   if (surface) {
     auto texture = std::make_shared<Texture>(surface->w, surface->h);
-    if (CopyArgb8888(*surface, *texture) || CopyConverted(*surface, *texture)) {
+    if (CopyArgb8888(*surface, *texture)) {
       entry.width = surface->w;
       entry.height = surface->h;
       entry.texture = std::move(texture);

@@ -303,6 +303,27 @@ class GlesPathTest : public ::testing::Test {
     return s;
   }
 
+  // A sprite whose texture blends additively: SDL's texture, drawn by the GL path.
+  void Glow(Vec3 at) {
+    auto glow = Checker(16, 16, Color{0.5f, 0.2f, 0, 1}, Color{0, 0, 0.4f, 1});
+    glow->SetBlend(Texture::Blend::Add);
+    Sprite(at, {1.5f, 1.5f}, Color{1, 1, 1, 1}, glow);
+  }
+
+  // A score label on a canvas over the whole window, anchored at `anchor`.
+  Text& Label(Vec2 anchor) {
+    GameObject& canvas = engine.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<RectTransform>().StretchToParent();
+    GameObject& label = engine.CreateObject("label", &canvas.transform());
+    label.AddComponent<RectTransform>().AnchorAt(anchor, {200, 40});
+    Text& text = label.AddComponent<Text>();
+    text.text = "SCORE 10";
+    text.fontSize = 26;
+    text.color = Color{1, 1, 0.6f, 1};
+    return text;
+  }
+
   static TexturePtr Checker(int w, int h, Color a, Color b) {
     return Texture::Make(w, h, [=](int x, int y) { return ((x / 4 + y / 4) % 2) ? a : b; });
   }
@@ -379,18 +400,8 @@ TEST_F(GlesPathTest, LayersDrawnThroughSdlAfterTheGlPassLookAsSdlDrawsThem) {
                          Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
   Orb({1.2f, 2.4f, 0}, 0.5f, Quat::Euler(-30, 10, 0), nullptr).color = Color{0.5f, 0.7f, 0.3f, 1};
   Sprite({0, 0.5f, 0}, {2.5f, 0.4f}, Color{1, 1, 1, 0.9f}, Checker(40, 8, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
-  auto glow = Checker(16, 16, Color{0.5f, 0.2f, 0, 1}, Color{0, 0, 0.4f, 1});
-  glow->SetBlend(Texture::Blend::Add);
-  Sprite({-1, -0.5f, 0}, {1.5f, 1.5f}, Color{1, 1, 1, 1}, glow);  // a texture of SDL's, drawn by the GL path
-  GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  canvas.AddComponent<RectTransform>().StretchToParent();
-  GameObject& label = engine.CreateObject("label", &canvas.transform());
-  label.AddComponent<RectTransform>().AnchorAt({0.5f, 0.08f}, {200, 40});
-  auto& text = label.AddComponent<Text>();
-  text.text = "SCORE 10";
-  text.fontSize = 26;
-  text.color = Color{1, 1, 0.6f, 1};
+  Glow({-1, -0.5f, 0});
+  Text& text = Label({0.5f, 0.08f});
   for (int frame = 0; frame < 3; ++frame) ExpectSamePicture(("display frame " + std::to_string(frame)).c_str());
   text.text = "SCORE 20";
   ExpectSamePicture("display, a changed label");
@@ -398,7 +409,7 @@ TEST_F(GlesPathTest, LayersDrawnThroughSdlAfterTheGlPassLookAsSdlDrawsThem) {
   ExpectSamePicture("display, a moved orb");
   // Without the overlay the pass ends on the nearest orb, in the spheres' own blending.
   orb.transform().SetPosition({-0.4f, 1.6f, -1});
-  label.SetActive(false);
+  text.gameObject().SetActive(false);
   ExpectSamePicture("display, no overlay");
 }
 
@@ -411,17 +422,8 @@ TEST_F(GlesPathTest, FramesOnlyTheGlPathDrawsGoOnFromTheStateGivenBack) {
   SphereModel& orb = Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0),
                          Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
   SpriteRenderer& bar = Sprite({0, 0.5f, 0}, {2.5f, 0.4f}, Color{1, 1, 1, 0.9f}, Checker(40, 8, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
-  auto glow = Checker(16, 16, Color{0.5f, 0.2f, 0, 1}, Color{0, 0, 0.4f, 1});
-  glow->SetBlend(Texture::Blend::Add);
-  Sprite({1, -0.5f, 0}, {1.5f, 1.5f}, Color{1, 1, 1, 1}, glow);
-  GameObject& canvas = engine.CreateObject("Canvas");
-  canvas.AddComponent<Canvas>();
-  canvas.AddComponent<RectTransform>().StretchToParent();
-  GameObject& label = engine.CreateObject("label", &canvas.transform());
-  label.AddComponent<RectTransform>().AnchorAt({0.5f, 0.9f}, {200, 40});
-  auto& text = label.AddComponent<Text>();
-  text.text = "SCORE 10";
-  text.fontSize = 26;
+  Glow({1, -0.5f, 0});
+  Text& text = Label({0.5f, 0.9f});
   SdlDrawnLayer& top = engine.System<SdlDrawnLayer>();
   render_internal::GlesPath* gles = render_internal::GlesPathFor(window->sdlRenderer());
   ASSERT_NE(gles, nullptr);

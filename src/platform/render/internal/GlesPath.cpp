@@ -526,6 +526,25 @@ struct GlesPath::Impl {
     }
   }
 
+  // One vertex array: its attribute, components, type, normalisation and field in the vertex.
+  struct Array {
+    GLuint attribute;
+    GLint size;
+    GLenum type;
+    GLboolean normalized;
+    size_t field;
+  };
+  // Points a program's arrays at `at`, unless they point there already.
+  template <size_t N>
+  void Point(Pointed& has, Pointed at, int stride, const Array (&arrays)[N]) {
+    if (has == at) return;
+    BindArrayBuffer(at.buffer);
+    for (const Array& a : arrays)
+      gl.glVertexAttribPointer(a.attribute, a.size, a.type, a.normalized, stride,
+                               reinterpret_cast<const void*>(at.offset + a.field));
+    has = at;
+  }
+
   // The layer's runs from its buffers; returns the draw calls.
   int DrawRuns(const LayerUpload& up, int w, int h) {
     const Scale wanted{2.f / static_cast<float>(w), -2.f / static_cast<float>(h)};
@@ -537,30 +556,22 @@ struct GlesPath::Impl {
         if (!state.sphereArrays)
           for (GLuint a = kSpherePlaceAttribute; a < kAttributesUsed; ++a) gl.glEnableVertexAttribArray(a);
         state.sphereArrays = true;
-        Pointed at{up.vbo, up.sphereBytes + static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex)};
-        if (state.spheres != at) {
-          BindArrayBuffer(up.vbo);
-          auto field = [&](size_t offset) { return reinterpret_cast<const void*>(at.offset + offset); };
-          gl.glVertexAttribPointer(kSpherePlaceAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, x)));
-          gl.glVertexAttribPointer(kSphereTintAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSphereStride, field(offsetof(SphereVertex, tint)));
-          gl.glVertexAttribPointer(kSphereTurnAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, turn)));
-          gl.glVertexAttribPointer(kSphereSlotAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, slot)));
-          gl.glVertexAttribPointer(kSphereShapeAttribute, 3, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, shape)));
-          state.spheres = at;
-        }
+        static constexpr Array kSphereArrays[] = {
+            {kSpherePlaceAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, x)},
+            {kSphereTintAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(SphereVertex, tint)},
+            {kSphereTurnAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, turn)},
+            {kSphereSlotAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, slot)},
+            {kSphereShapeAttribute, 3, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, shape)}};
+        Point(state.spheres, {up.vbo, up.sphereBytes + static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex)},
+              kSphereStride, kSphereArrays);
         // The shader composes a sphere's layers itself, in premultiplied alpha.
         Blend(true, Texture::Blend::Alpha);
       } else {
         UseProgram(program, scaleAt, scale, wanted);
-        Pointed at{up.vbo, static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex)};
-        if (state.triangles != at) {
-          BindArrayBuffer(up.vbo);
-          auto field = [&](size_t offset) { return reinterpret_cast<const void*>(at.offset + offset); };
-          gl.glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, kStride, field(offsetof(DrawVertex, x)));
-          gl.glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, field(offsetof(DrawVertex, color)));
-          gl.glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, kStride, field(offsetof(DrawVertex, u)));
-          state.triangles = at;
-        }
+        static constexpr Array kTriangleArrays[] = {{kPositionAttribute, 2, GL_FLOAT, GL_FALSE, offsetof(DrawVertex, x)},
+                                                    {kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(DrawVertex, color)},
+                                                    {kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, offsetof(DrawVertex, u)}};
+        Point(state.triangles, {up.vbo, static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex)}, kStride, kTriangleArrays);
         Blend(false, run.blend);
       }
       BindTexture(run.texture);

@@ -27,6 +27,7 @@ const addresses = [
   { where: 'on a secure address', secure: true, base: () => served.server.url, frozenOwner: 'without an answer' },
   { where: 'on a plain-http address', secure: false, base: () => plainHttpAddress(served.server.url), frozenOwner: 'at once' },
 ];
+const plainHttp = addresses[1];
 
 /** Opens the game in `gp` at `address`, which is the kind of address it says. */
 async function openGame(gp, address) {
@@ -142,7 +143,7 @@ describe('two tabs of the page on one browser profile', () => {
         assert.equal((await storageRecord(a)).handedOver, true);
         assert.equal((await storageRecord(b)).owner, true);
         assert.deepEqual(await a.state(), {}, 'the first tab stopped its game');
-        if (address.secure) await a.screenshot(path.join(repo, 'tests/web/shots', 'moved-390x844.png')).catch(() => {});
+        await a.screenshot(path.join(repo, 'tests/web/shots', `moved${address.secure ? '' : '-plain-http'}-390x844.png`)).catch(() => {});
 
         // The player goes back to A and plays there; B, which never played, goes to the background.
         await pressPlayHere(a);
@@ -223,14 +224,14 @@ describe('two tabs of the page on one browser profile', () => {
         assertMenuBest(menu, game.best);
         assert.equal(menu.prefs._PlayTimes, afterA.keys._PlayTimes, "the first tab's keys are there");
         assert.equal((await storageRecord(a)).claimed, address.frozenOwner);
-        await figure('first tab reloaded', a);
+        const afterReload = await figure('first tab reloaded', a);
 
         // Woken, B learns that it lost the data, and says so.
         await thaw(b);
         await setHidden(b, false);
         await b.waitFor(movedShown, { timeout: 5000, what: 'the woken tab to say the game moved' });
         assert.equal((await storageRecord(b)).lost, true);
-        assert.deepEqual(await figure('second tab woken', a), await stored(a));
+        assert.deepEqual(await figure('second tab woken', a), afterReload, 'the woken tab stored nothing');
         assertNoErrors(a, b);
       } finally {
         await a.close();
@@ -311,8 +312,9 @@ describe('two tabs of the page on one browser profile', () => {
       await a.close();
     }
   });
+
   test('on a plain-http address: a tab closed while it hands over lets the newer tab take the data at once', async () => {
-    const address = addresses.find((a) => !a.secure);
+    const address = plainHttp;
     const a = await GamePage.open(served.browser, { init: confirmWritesLate });
     try {
       await openGame(a, address);
@@ -336,15 +338,14 @@ describe('two tabs of the page on one browser profile', () => {
 
   // A tab on a plain-http address that cannot answer: frozen on screen (it hears that it lost
   // the data once it wakes), or one that hears no other tab at all (as in a browser without
-  // BroadcastChannel), which finds out at its next write: the start of a game.
+  // BroadcastChannel), which finds out at its next write (its log, or the start of a game).
   const unanswering = [
     { what: 'frozen on screen', init: null, stop: freeze, wake: thaw },
     {
       what: 'that hears no other tab',
       init: () => Object.defineProperty(BroadcastChannel.prototype, 'onmessage', { set() {}, get() { return null; } }),
       stop: async () => {},
-      // The player comes back to it and starts a game, unless one of its own writes (its log)
-      // found out first.
+      // The player comes back to it and starts a game, unless its log's last write found out.
       wake: async (a) => {
         await a.page.bringToFront();
         const start = await a.uiCenter('button_Start');
@@ -354,7 +355,7 @@ describe('two tabs of the page on one browser profile', () => {
   ];
   for (const { what, init, stop, wake } of unanswering) {
     test(`on a plain-http address: a tab ${what} loses the data after a few seconds, stores nothing more and says so`, async () => {
-      const address = addresses.find((a) => !a.secure);
+      const address = plainHttp;
       const a = await GamePage.open(served.browser);
       try {
         if (init) await a.page.addInitScript(init);

@@ -241,7 +241,16 @@ void Display::DrawPrepared() {
     SDL_RenderClear(renderer_);
   }
   RenderContext ctx{renderer_, width_, height_};
-  for (auto& [order, i] : layerOrder_) layers_[i]->Draw(ctx);
+  // The GL path keeps its state from one layer to the next while only it draws (one setup and
+  // one hand-back for the world and the overlay); a layer that draws through SDL gets SDL's
+  // state back first.
+  if (gles_) gles_->BeginFrame();
+  for (auto& [order, i] : layerOrder_) {
+    RenderLayer* layer = layers_[i];
+    if (gles_ && !layer->DrawsOnlyGeometry()) gles_->GiveStateBack();
+    layer->Draw(ctx);
+  }
+  if (gles_) gles_->EndFrame();
 }
 
 void Display::DrawLayers(Engine& engine) {

@@ -13,6 +13,7 @@ target_sources(orb_platform PRIVATE
   platform/render/internal/ClipQuads.cpp
   platform/render/internal/DrawGeometry.cpp
   platform/render/internal/GlesPath.cpp
+  platform/render/internal/GlesShaders.cpp
   platform/render/internal/RendererRegistry.cpp
   platform/render/internal/SphereMesh.cpp
   platform/render/internal/SphereTriangles.cpp

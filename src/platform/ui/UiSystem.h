@@ -54,6 +54,7 @@ class UiSystem : public EngineSystem, public RenderLayer, public PointerSink {
   /// Submits the triangles (built now unless PreparePicture built them); leaves the draw blend
   /// mode as it found it.
   void Draw(RenderContext& ctx) override;
+  bool DrawsOnlyGeometry() const override { return true; }
   int SinkOrder() const override { return order::sink::kOverlay; }
   /// Routes one raw event (see the class comment); true when the overlay consumed it.
   bool OnPointer(const PointerEvent& event) override;

@@ -68,5 +68,38 @@ TEST(ClipQuadsTest, OnlyTheQuadsThatReachPastChangeInABatch) {
   }
 }
 
+// A quad wholly off the target (a curtain block slid out, on any side) collapses onto the
+// target's edge with texture coordinates it has: the renderer refuses a batch with any outside
+// 0..1, which lost the whole layer of that frame.
+TEST(ClipQuadsTest, AQuadWhollyOffTheTargetKeepsItsTextureCoordinatesInside) {
+  const struct {
+    const char* side;
+    float x0, y0, x1, y1;
+  } cases[] = {{"above", 10, -90, 60, -2}, {"below", 10, 104, 60, 190}, {"left", -300, 10, -40, 50},
+               {"right", 130, 10, 200, 50}, {"past a corner", -80, -70, -10, -5}};
+  for (const auto& c : cases) {
+    auto quad = Quad(c.x0, c.y0, c.x1, c.y1, {0, 0, 0, 255}, {200, 100, 0, 255});
+    std::vector<DrawVertex> out;
+    ASSERT_TRUE(ClipQuadsToTarget(quad.data(), 4, kQuadIndices.data(), 6, 100, 100, out)) << c.side;
+    for (const DrawVertex& v : out) {
+      EXPECT_GE(v.u, 0.f) << c.side;
+      EXPECT_LE(v.u, 1.f) << c.side;
+      EXPECT_GE(v.v, 0.f) << c.side;
+      EXPECT_LE(v.v, 1.f) << c.side;
+      EXPECT_LE(v.color.r, 200) << c.side;
+      EXPECT_GE(v.x, 0.f) << c.side;
+      EXPECT_LE(v.x, 100.f) << c.side;
+      EXPECT_GE(v.y, 0.f) << c.side;
+      EXPECT_LE(v.y, 100.f) << c.side;
+    }
+    // Nothing of it is left to draw: both triangles have no area.
+    auto area = [&](int a, int b, int d) {
+      return (out[b].x - out[a].x) * (out[d].y - out[a].y) - (out[d].x - out[a].x) * (out[b].y - out[a].y);
+    };
+    EXPECT_FLOAT_EQ(area(0, 1, 2), 0) << c.side;
+    EXPECT_FLOAT_EQ(area(0, 2, 3), 0) << c.side;
+  }
+}
+
 }  // namespace
 }  // namespace orb::render_internal

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Order.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
 #include "platform/render/ParticleBurst.h"
+#include "platform/render/RenderLayer.h"
 #include "platform/render/SphereModel.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldRenderer.h"
@@ -76,6 +78,47 @@ TEST(AtlasLayoutTest, TexelCentresOfAnImageLandOnTheCentresOfItsAtlasTexels) {
   EXPECT_FLOAT_EQ(AtlasCoordinate(1, start, length, atlas) * atlas, static_cast<float>(start + length));
 }
 
+// A layer over the overlay drawing through SDL itself, as the toasts and ads do: a texture
+// of its own copied, a rectangle added (another blend) and a plain triangle. With `capture`
+// set it reads the back buffer after them, before the display presents the frame.
+class SdlDrawnLayer : public EngineSystem, public RenderLayer {
+ public:
+  explicit SdlDrawnLayer(Engine&) {}
+  ~SdlDrawnLayer() override {
+    if (texture_) SDL_DestroyTexture(texture_);
+  }
+  int LayerOrder() const override { return order::layer::kToasts; }
+  void Draw(RenderContext& ctx) override {
+    SDL_Renderer* r = ctx.renderer;
+    if (!texture_) {
+      std::vector<std::uint32_t> stripes(16 * 16);
+      for (size_t i = 0; i < stripes.size(); ++i) stripes[i] = (i / 4) % 2 ? 0xa02080f0u : 0xb0f0d020u;  // see-through: blending shows
+      texture_ = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+      SDL_UpdateTexture(texture_, nullptr, stripes.data(), 16 * 4);
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_Rect copy{20, 250, 64, 48};
+    SDL_RenderCopy(r, texture_, nullptr, &copy);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_ADD);
+    SDL_SetRenderDrawColor(r, 90, 40, 10, 255);
+    SDL_Rect glow{150, 240, 60, 60};
+    SDL_RenderFillRect(r, &glow);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_Vertex triangle[3] = {{{100, 300}, {250, 250, 250, 160}, {}}, {{140, 300}, {250, 250, 250, 160}, {}},
+                              {{120, 265}, {30, 200, 30, 255}, {}}};
+    SDL_RenderGeometry(r, nullptr, triangle, 3, nullptr, 0);
+    if (capture) {
+      capture->assign(static_cast<size_t>(ctx.width) * ctx.height * 4, 0);
+      captured = SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, capture->data(), ctx.width * 4) == 0;
+    }
+  }
+  std::vector<std::uint8_t>* capture = nullptr;
+  bool captured = false;
+
+ private:
+  SDL_Texture* texture_ = nullptr;
+};
+
 // The window's frame drawn by the layers' own GL path, read from the back buffer before it is
 // presented, against the same frame drawn by SDL's renderer into a texture (what ReadPixels
 // does for a window). Needs a display with GLES2 (Xvfb's software GL does).
@@ -99,6 +142,21 @@ class GlesPathTest : public ::testing::Test {
   // there as PNGs, to look at a failure.
   void DrawBoth(const char* what) {
     engine.Frame(1.f / 60);
+    if (throughDisplay) {
+      // The frame as the display draws it, read by the layer over all the others.
+      SdlDrawnLayer& top = engine.System<SdlDrawnLayer>();
+      top.capture = &own;
+      top.captured = false;
+      window->DrawFrame(engine);
+      top.capture = nullptr;
+      ASSERT_TRUE(top.captured) << what << ": " << SDL_GetError();
+      w = window->width();
+      h = window->height();
+      worldDrawCalls = render_internal::LastDrawCalls(render_internal::AtlasLayer::World);
+      ASSERT_TRUE(window->ReadPixels(0, 0, w, h, sdl));
+      WritePictures(what);
+      return;
+    }
     window->DrawFrame(engine);  // the read-back below draws this engine again
     w = window->width();
     h = window->height();
@@ -114,6 +172,9 @@ class GlesPathTest : public ::testing::Test {
     ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, own.data(), w * 4), 0) << SDL_GetError();
     SDL_RenderPresent(r);
     ASSERT_TRUE(window->ReadPixels(0, 0, w, h, sdl));
+    WritePictures(what);
+  }
+  void WritePictures(const char* what) const {
     if (const char* dir = std::getenv("ORB_TEST_PICTURES")) {
       render_internal::WritePngFile(std::string(dir) + "/" + what + "-gl.png", own.data(), w, h);
       render_internal::WritePngFile(std::string(dir) + "/" + what + "-sdl.png", sdl.data(), w, h);
@@ -254,6 +315,8 @@ class GlesPathTest : public ::testing::Test {
 
   Engine engine;
   std::unique_ptr<Display> window;
+  // Frames drawn by the display itself, with a layer that draws through SDL over the others.
+  bool throughDisplay = false;
   std::vector<const SphereModel*> shaded;
   int w = 0, h = 0, worldDrawCalls = 0;
   std::vector<std::uint8_t> own, sdl;
@@ -297,6 +360,40 @@ TEST_F(GlesPathTest, OrbsSpritesParticlesAndOverlayLookAsSdlDrawsThem) {
   ExpectSamePicture("a changed label");
   firstOrb->transform().SetPosition({0.7f, 0.4f, 0});  // the world anew, the overlay as it was
   ExpectSamePicture("a moved orb");
+}
+
+// The display draws the world and the overlay in one GL pass and gives SDL its state back
+// before a layer that draws through SDL: that layer's texture, blends and plain triangle come
+// out as SDL draws them alone, frame after frame (SDL skips binding what it believes bound),
+// and so do the GL path's layers under it; also when the overlay alone changes, or the world
+// alone, or the pass ends on the spheres' blending.
+TEST_F(GlesPathTest, LayersDrawnThroughSdlAfterTheGlPassLookAsSdlDrawsThem) {
+  throughDisplay = true;
+  SphereModel& orb = Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0),
+                         Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+  Orb({1.2f, 2.4f, 0}, 0.5f, Quat::Euler(-30, 10, 0), nullptr).color = Color{0.5f, 0.7f, 0.3f, 1};
+  Sprite({0, 0.5f, 0}, {2.5f, 0.4f}, Color{1, 1, 1, 0.9f}, Checker(40, 8, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
+  auto glow = Checker(16, 16, Color{0.5f, 0.2f, 0, 1}, Color{0, 0, 0.4f, 1});
+  glow->SetBlend(Texture::Blend::Add);
+  Sprite({-1, -0.5f, 0}, {1.5f, 1.5f}, Color{1, 1, 1, 1}, glow);  // a texture of SDL's, drawn by the GL path
+  GameObject& canvas = engine.CreateObject("Canvas");
+  canvas.AddComponent<Canvas>();
+  canvas.AddComponent<RectTransform>().StretchToParent();
+  GameObject& label = engine.CreateObject("label", &canvas.transform());
+  label.AddComponent<RectTransform>().AnchorAt({0.5f, 0.08f}, {200, 40});
+  auto& text = label.AddComponent<Text>();
+  text.text = "SCORE 10";
+  text.fontSize = 26;
+  text.color = Color{1, 1, 0.6f, 1};
+  for (int frame = 0; frame < 3; ++frame) ExpectSamePicture(("display frame " + std::to_string(frame)).c_str());
+  text.text = "SCORE 20";
+  ExpectSamePicture("display, a changed label");
+  orb.transform().SetPosition({-0.4f, 1.6f, 0});
+  ExpectSamePicture("display, a moved orb");
+  // Without the overlay the pass ends on the nearest orb, in the spheres' own blending.
+  orb.transform().SetPosition({-0.4f, 1.6f, -1});
+  label.SetActive(false);
+  ExpectSamePicture("display, no overlay");
 }
 
 std::pair<Vec2, int> GlesPathTest::Whitest(const Disc& c) const {

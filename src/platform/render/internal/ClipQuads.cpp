@@ -33,9 +33,11 @@ Rgba8 MixColor(Rgba8 a, Rgba8 b, float t) {
 DrawVertex At(const DrawVertex* q, float x, float y) {
   float minX = std::min({q[0].x, q[1].x, q[2].x}), maxX = std::max({q[0].x, q[1].x, q[2].x});
   float minY = std::min({q[0].y, q[1].y, q[2].y}), maxY = std::max({q[0].y, q[1].y, q[2].y});
-  // Weights of the corners: each lies at one of minX/maxX and one of minY/maxY.
-  float s = maxX > minX ? (x - minX) / (maxX - minX) : 0.f;
-  float t = maxY > minY ? (y - minY) / (maxY - minY) : 0.f;
+  // Weights of the corners: each lies at one of minX/maxX and one of minY/maxY. A point off
+  // the rectangle (the target's edge, for a quad wholly past it) takes the nearest edge's values
+  // rather than reaching past the texture.
+  float s = maxX > minX ? std::clamp((x - minX) / (maxX - minX), 0.f, 1.f) : 0.f;
+  float t = maxY > minY ? std::clamp((y - minY) / (maxY - minY), 0.f, 1.f) : 0.f;
   const DrawVertex* corner[2][2] = {};
   for (int i = 0; i < 4; ++i) corner[q[i].x == maxX && maxX > minX][q[i].y == maxY && maxY > minY] = &q[i];
   for (auto& column : corner)

@@ -28,12 +28,14 @@ std::string DrawGeometry(const RenderContext& ctx, const GeometryBuffer& geometr
   int& calls = g_drawCalls[static_cast<int>(layer)];
   SDL_BlendMode blend = SDL_BLENDMODE_NONE;
   SDL_GetRenderDrawBlendMode(renderer, &blend);
-  if (GlesPath* gles = GlesPathFor(renderer); gles && blend == SDL_BLENDMODE_BLEND && !SDL_GetRenderTarget(renderer)) {
+  GlesPath* gles = GlesPathFor(renderer);
+  if (gles && blend == SDL_BLENDMODE_BLEND && !SDL_GetRenderTarget(renderer)) {
     std::string error = gles->Draw(geometry, layer, ctx.width, ctx.height, picture);
     calls = gles->lastDrawCalls();
     if (error.empty()) return error;
     // A buffer the path cannot take goes through SDL.
   }
+  if (gles) gles->GiveStateBack();
   calls = 0;
   std::string error;
   constexpr int kStride = static_cast<int>(sizeof(DrawVertex));

@@ -22,7 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
 #include "platform/render/internal/AtlasLayout.h"
-#include "platform/render/internal/BuiltinTextures.h"
+#include "platform/render/internal/GlesShaders.h"
 #include "platform/render/internal/SphereLook.h"
 #include "platform/render/internal/SphereTriangles.h"
 
@@ -36,6 +36,7 @@ namespace {
   X(PFNGLBINDTEXTUREPROC, glBindTexture)                          \
   X(PFNGLBLENDFUNCSEPARATEPROC, glBlendFuncSeparate)              \
   X(PFNGLBUFFERDATAPROC, glBufferData)                            \
+  X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                      \
   X(PFNGLCOMPILESHADERPROC, glCompileShader)                      \
   X(PFNGLCREATEPROGRAMPROC, glCreateProgram)                      \
   X(PFNGLCREATESHADERPROC, glCreateShader)                        \
@@ -84,18 +85,14 @@ struct Gl {
   }
 };
 
-// SDL's own attribute numbers, so the arrays it keeps enabled are the ones this path uses; the
-// sphere program's others come after them and are switched off after each use.
-constexpr GLuint kPosition = 0, kColor = 1, kTexCoord = 2;
-constexpr GLuint kSphereOffset = 2, kSphereTurn = 3, kSphereSlot = 4, kSphereShape = 5;
 constexpr int kStride = static_cast<int>(sizeof(DrawVertex));
 
 // One corner of a sphere's quad: the sphere's numbers repeated on each of its four corners,
 // since GLES2 and WebGL 1 have no instancing.
 struct SphereVertex {
-  float x, y;       // target pixels
-  Rgba8 tint;
+  float x, y;              // target pixels
   float offsetX, offsetY;  // from the sphere's centre, in pixels, y up
+  Rgba8 tint;
   Quat turn;        // stored w, x, y, z
   float slot[4];    // the texture's place in the atlas: left, top, width, height (0..1)
   float shape[3];   // pixel radius, highlight (0/1), outline (0/1)
@@ -107,162 +104,6 @@ constexpr float kSphereQuadMargin = kOutlineFeather + 1.f;
 constexpr int kMaxAtlasImage = 512;
 constexpr int kFirstAtlasSize = 1024, kLargestAtlasSize = 4096;
 constexpr int kMaxRunVertices = 65535;  // 16-bit indices: what every WebGL has
-
-const char* const kVertexShader = R"(
-uniform vec2 u_scale;
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-varying mediump vec4 v_color;
-varying highp vec2 v_texCoord;
-void main() {
-  v_color = a_color;
-  v_texCoord = a_texCoord;
-  gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
-}
-)";
-
-// The same arithmetic as SDL's textured shader: texel times vertex colour.
-const char* const kFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-#define TEXCOORD_PRECISION highp
-#else
-#define TEXCOORD_PRECISION mediump
-#endif
-precision mediump float;
-uniform sampler2D u_texture;
-varying mediump vec4 v_color;
-varying TEXCOORD_PRECISION vec2 v_texCoord;
-void main() {
-  gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
-}
-)";
-
-const char* const kSphereVertexShader = R"(
-uniform vec2 u_scale;
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_offset;
-attribute vec4 a_turn;
-attribute vec4 a_slot;
-attribute vec3 a_shape;
-varying highp vec2 v_offset;
-varying mediump vec4 v_tint;
-varying highp vec4 v_turn;
-varying highp vec4 v_slot;
-varying highp vec3 v_shape;
-void main() {
-  v_offset = a_offset;
-  v_tint = a_color;
-  v_turn = a_turn;
-  v_slot = a_slot;
-  v_shape = a_shape;
-  gl_Position = vec4(a_position * u_scale + vec2(-1.0, 1.0), 0.0, 1.0);
-}
-)";
-
-// Per pixel, what a sphere model's triangles approximate: the view normal at the pixel, turned
-// into the texture's frame for the texel, lit by the key and fill lights, under the outline
-// ring and the specular spot, composed in premultiplied alpha as the triangles would blend.
-// The look's numbers are put in front as #defines (SphereLook.h).
-const char* const kSphereFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
-uniform sampler2D u_texture;
-varying vec2 v_offset;
-varying vec4 v_tint;
-varying vec4 v_turn;
-varying vec4 v_slot;
-varying vec3 v_shape;
-vec3 Turn(vec4 q, vec3 v) {
-  vec3 t = 2.0 * cross(q.yzw, v);
-  return v + q.x * t + cross(q.yzw, t);
-}
-void main() {
-  float r = v_shape.x;
-  float d = length(v_offset);
-  // The quad's corners show nothing: skipped before the costly part.
-  if (d > r + OUTLINE_FEATHER) {
-    gl_FragColor = vec4(0.0);
-    return;
-  }
-  // Past the rim (the coverage fringe, the ring's feather) the rim's normal stands in.
-  vec2 disc = v_offset / max(r, d);
-  vec3 n = vec3(disc, -sqrt(max(0.0, 1.0 - dot(disc, disc))));
-  vec3 t = Turn(v_turn, n);
-  vec2 uv = vec2(atan(t.x, -t.z) * 0.15915494 + 0.5, acos(clamp(t.y, -1.0, 1.0)) * 0.31830989);
-  vec4 texel = texture2D(u_texture, v_slot.xy + uv * v_slot.zw);
-  float light = AMBIENT + KEY * max(0.0, dot(n, KEY_LIGHT)) + FILL * max(0.0, dot(n, FILL_LIGHT));
-  light *= 1.0 - EDGE_DARKEN * (1.0 + n.z) * (1.0 + n.z);
-  float a = v_tint.a * texel.a * clamp(r - d + 0.5, 0.0, 1.0);
-  vec3 c = clamp(v_tint.rgb * light, 0.0, 1.0) * texel.rgb * a;
-  if (v_shape.z > 0.5 && r > OUTLINE_MIN_RADIUS) {
-    float darkest = r - OUTLINE_DARKEST;
-    float band = d < darkest ? (d - (r - OUTLINE_INNER)) / (OUTLINE_INNER - OUTLINE_DARKEST)
-                             : (r + OUTLINE_FEATHER - d) / (OUTLINE_FEATHER + OUTLINE_DARKEST);
-    band = clamp(band, 0.0, 1.0);
-    if (band > 0.0) {
-      // The triangles' ring takes the texel at the texture's centre, its colour fading with its alpha.
-      vec4 middle = texture2D(u_texture, v_slot.xy + 0.5 * v_slot.zw);
-      float ra = OUTLINE_ALPHA * v_tint.a * middle.a * band;
-      c = OUTLINE_COLOR * middle.rgb * band * ra + c * (1.0 - ra);
-      a = ra + a * (1.0 - ra);
-    }
-  }
-  if (v_shape.y > 0.5 && d < r) {
-    vec2 w = abs(disc - HALF_VECTOR.xy) / GLOSS_WINDOW;
-    float edge = clamp(1.0 - max(w.x, w.y), 0.0, 1.0);
-    if (edge > 0.0) {
-      float h = max(dot(n, HALF_VECTOR), 1e-4);
-      float spec = GLOSS_SHARP * pow(h, GLOSS_SHARP_POWER) + GLOSS_SOFT * pow(h, GLOSS_SOFT_POWER);
-      float ga = min(1.0, spec * min(1.0, edge * 4.0)) * HIGHLIGHT * v_tint.a;
-      c = vec3(ga) + c * (1.0 - ga);
-      a = ga + a * (1.0 - ga);
-    }
-  }
-  gl_FragColor = vec4(c, a);
-}
-)";
-
-std::string GlslFloat(float f) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.7g", static_cast<double>(f));
-  std::string s = text;
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
-}
-
-std::string GlslVec3(Vec3 v) { return "vec3(" + GlslFloat(v.x) + ", " + GlslFloat(v.y) + ", " + GlslFloat(v.z) + ")"; }
-
-std::string SphereFragmentSource() {
-  std::string defines;
-  auto define = [&](const char* name, const std::string& value) { defines += std::string("#define ") + name + " " + value + "\n"; };
-  define("AMBIENT", GlslFloat(kSphereAmbient));
-  define("KEY", GlslFloat(kSphereKey));
-  define("FILL", GlslFloat(kSphereFill));
-  define("EDGE_DARKEN", GlslFloat(kSphereEdgeDarken));
-  define("HIGHLIGHT", GlslFloat(kSphereHighlightStrength));
-  define("KEY_LIGHT", GlslVec3(KeyLightDirection()));
-  define("FILL_LIGHT", GlslVec3(FillLightDirection()));
-  define("HALF_VECTOR", GlslVec3(HighlightDirection()));
-  define("GLOSS_WINDOW", GlslFloat(kGlossWindow));
-  define("GLOSS_SHARP", GlslFloat(kGlossSharp));
-  define("GLOSS_SHARP_POWER", GlslFloat(kGlossSharpPower));
-  define("GLOSS_SOFT", GlslFloat(kGlossSoft));
-  define("GLOSS_SOFT_POWER", GlslFloat(kGlossSoftPower));
-  define("OUTLINE_MIN_RADIUS", GlslFloat(kOutlineMinRadius));
-  define("OUTLINE_INNER", GlslFloat(kOutlineInner));
-  define("OUTLINE_DARKEST", GlslFloat(kOutlineDarkest));
-  define("OUTLINE_FEATHER", GlslFloat(kOutlineFeather));
-  define("OUTLINE_ALPHA", GlslFloat(kOutlineAlpha));
-  // The ring's colour as the triangles' 8-bit vertex colour has it.
-  Color dark = Rgba8::From(kOutlineColor).ToColor();
-  define("OUTLINE_COLOR", GlslVec3({dark.r, dark.g, dark.b}));
-  return defines + kSphereFragmentShader;
-}
 
 // SDL's factors for its blend modes, so a picture drawn here blends as one drawn by SDL.
 void SetBlend(const Gl& gl, Texture::Blend blend) {
@@ -346,11 +187,45 @@ struct GlesPath::Impl {
     int firstVertex, vertexCount, firstIndex, indexCount;
     bool spheres = false;
   };
-  // What a layer last uploaded: its buffers hold that picture's vertices and indices.
+  // What a layer last uploaded: its buffers hold that picture's vertices (the triangles', then
+  // the spheres' from sphereBytes on) and indices. The buffers are kept and written over, grown
+  // when a picture needs more room; indices the same as the last ones are not sent again.
   struct LayerUpload {
-    GLuint vbo = 0, ibo = 0, sphereVbo = 0;
+    GLuint vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;  // room the buffers hold
+    size_t sphereBytes = 0;
     std::uint64_t picture = 0, layouts = 0;
     std::vector<Run> runs;
+    std::vector<std::uint16_t> indices;  // as uploaded
+  };
+  // Where a program's vertex arrays point: a buffer and a byte offset into it.
+  struct Pointed {
+    GLuint buffer = 0;
+    size_t offset = 0;
+    bool operator==(const Pointed&) const = default;
+  };
+  static constexpr GLuint kUnknown = ~GLuint{0};
+  // The GL state while this path draws: what SDL had (given back at the end), and what is bound
+  // now, so a setting GL already has is not sent again.
+  struct State {
+    bool held = false;               // GL is in this path's state; SDL's is given back before SDL draws
+    bool holdBetweenDraws = false;   // a Draw leaves it so, for the next Draw of the frame
+    GLint sdlProgram = 0, sdlTexture = 0, sdlArrayBuffer = 0;
+    GLuint program = kUnknown, texture = kUnknown, arrayBuffer = kUnknown, elementBuffer = kUnknown;
+    Texture::Blend blend = Texture::Blend::Alpha;
+    bool premultiplied = false;
+    bool sphereArrays = false;  // the sphere program's arrays are on (from the first sphere on)
+    Pointed triangles;          // SDL points these arrays too: forgotten at every setup
+    Pointed spheres;            // only this path uses these, kept from frame to frame
+  };
+  struct Scale {
+    float x = 0, y = 0;
+  };
+  // The GL names of SDL's textures drawn from here (those not in an atlas), by texture id.
+  struct SdlName {
+    SDL_Texture* texture = nullptr;
+    GLuint name = 0;
+    std::uint64_t frame = 0;
   };
 
   SDL_Renderer* renderer = nullptr;
@@ -358,22 +233,30 @@ struct GlesPath::Impl {
   GLuint program = 0, sphereProgram = 0;
   std::array<LayerUpload, static_cast<size_t>(AtlasLayer::Count)> uploads;
   GLint scaleAt = -1, sphereScaleAt = -1;
+  Scale scale, sphereScale;  // as the programs have them
   int maxTexture = 0;
   std::array<Atlas, static_cast<size_t>(AtlasLayer::Count)> atlases;
   std::uint64_t frame = 0;
+  State state;
+  std::unordered_map<std::uint64_t, SdlName> sdlNames;
   std::vector<DrawVertex> vertices;
   std::vector<SphereVertex> sphereVertices;
   std::vector<std::uint16_t> indices;
+  std::vector<std::uint8_t> staging;  // a layer's vertices as they go up
   int triangleBase = -1, sphereBase = -1;  // the firstVertex of the last run of each kind
   std::vector<const Texture*> wanted;
   std::vector<std::uint8_t> bordered;
   GeometryBuffer expanded;  // spheres the shader cannot draw, as triangles
 
   ~Impl() {
+    // Arrays left on over buffers about to go would be read as client memory by whoever
+    // enables a program that uses them.
+    if (state.sphereArrays)
+      for (GLuint a = kSpherePlaceAttribute; a < kAttributesUsed; ++a) gl.glDisableVertexAttribArray(a);
     for (Atlas& a : atlases)
       if (a.texture) gl.glDeleteTextures(1, &a.texture);
     for (LayerUpload& u : uploads)
-      for (GLuint buffer : {u.vbo, u.ibo, u.sphereVbo})
+      for (GLuint buffer : {u.vbo, u.ibo})
         if (buffer) gl.glDeleteBuffers(1, &buffer);
     if (program) gl.glDeleteProgram(program);
     if (sphereProgram) gl.glDeleteProgram(sphereProgram);
@@ -386,7 +269,7 @@ struct GlesPath::Impl {
 
   void MakeAtlasTexture(Atlas& a, int size) {
     if (!a.texture) gl.glGenTextures(1, &a.texture);
-    gl.glBindTexture(GL_TEXTURE_2D, a.texture);
+    BindTexture(a.texture);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -414,7 +297,7 @@ struct GlesPath::Impl {
       std::memcpy(dst + 4, row, static_cast<size_t>(w) * 4);
       std::memcpy(dst + static_cast<size_t>(w + 1) * 4, row + static_cast<size_t>(w - 1) * 4, 4);
     }
-    gl.glBindTexture(GL_TEXTURE_2D, a.texture);
+    BindTexture(a.texture);
     gl.glTexSubImage2D(GL_TEXTURE_2D, 0, s.x - 1, s.y - 1, bw, h + 2, GL_RGBA, GL_UNSIGNED_BYTE, bordered.data());
   }
 
@@ -472,14 +355,168 @@ struct GlesPath::Impl {
     }
   }
 
-  // The GL name of a texture SDL made, found by having SDL bind it.
+  // The GL name of a texture SDL made, found once by having SDL bind it (which leaves nothing
+  // bound, and SDL knowing it).
   GLuint SdlTextureName(const Texture& t) {
     SDL_Texture* sdl = t.Upload(renderer);
-    if (!sdl || SDL_GL_BindTexture(sdl, nullptr, nullptr) != 0) return 0;
+    state.texture = kUnknown;  // SDL may have bound it to make or fill it
+    if (!sdl) return 0;
+    SdlName& known = sdlNames[t.id()];
+    known.frame = frame;
+    if (known.texture == sdl) return known.name;
+    if (SDL_GL_BindTexture(sdl, nullptr, nullptr) != 0) return 0;
     GLint name = 0;
     gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
     SDL_GL_UnbindTexture(sdl);
-    return static_cast<GLuint>(name);
+    known = {sdl, static_cast<GLuint>(name), frame};
+    return known.name;
+  }
+
+  // Names of textures not drawn for a while go (a texture's SDL copy goes with it).
+  void ForgetOldSdlNames() {
+    constexpr std::uint64_t kFrames = 600;
+    if (sdlNames.size() < 64) return;
+    std::erase_if(sdlNames, [&](const auto& e) { return e.second.frame + kFrames < frame; });
+  }
+
+  void BindTexture(GLuint texture) {
+    if (state.texture != texture) gl.glBindTexture(GL_TEXTURE_2D, state.texture = texture);
+  }
+  void BindArrayBuffer(GLuint buffer) {
+    if (state.arrayBuffer != buffer) gl.glBindBuffer(GL_ARRAY_BUFFER, state.arrayBuffer = buffer);
+  }
+  void BindElementBuffer(GLuint buffer) {
+    if (state.elementBuffer != buffer) gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state.elementBuffer = buffer);
+  }
+  void UseProgram(GLuint p, GLint scaleAt, Scale& has, Scale wanted) {
+    if (state.program != p) gl.glUseProgram(state.program = p);
+    if (has.x != wanted.x || has.y != wanted.y) {
+      gl.glUniform2f(scaleAt, wanted.x, wanted.y);
+      has = wanted;
+    }
+  }
+  void Blend(bool premultiplied, Texture::Blend blend) {
+    if (premultiplied) {
+      if (!state.premultiplied) gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else if (state.premultiplied || state.blend != blend) {
+      SetBlend(gl, blend);
+      state.blend = blend;
+    }
+    state.premultiplied = premultiplied;
+  }
+
+  // What SDL queued goes first; a triangle of no area has SDL set its own alpha blending (the
+  // state this path draws in and gives back) and its untextured program, so SDL's record of the
+  // GL state stays true. SDL's bindings are noted to be given back.
+  bool TakeState() {
+    SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    SDL_Vertex nothing[3] = {};
+    SDL_RenderGeometry(renderer, nullptr, nothing, 3, nullptr, 0);
+    SDL_SetRenderDrawBlendMode(renderer, drawBlend);
+    if (SDL_RenderFlush(renderer) != 0) return false;
+    State& st = state;
+    gl.glGetIntegerv(GL_CURRENT_PROGRAM, &st.sdlProgram);
+    gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &st.sdlTexture);
+    gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &st.sdlArrayBuffer);
+    st.program = static_cast<GLuint>(st.sdlProgram);
+    st.texture = static_cast<GLuint>(st.sdlTexture);
+    st.arrayBuffer = static_cast<GLuint>(st.sdlArrayBuffer);
+    st.elementBuffer = kUnknown;
+    st.blend = Texture::Blend::Alpha;
+    st.premultiplied = false;
+    st.triangles = {};
+    // SDL keeps the position and colour arrays on (its triangle just used them).
+    gl.glEnableVertexAttribArray(kTexCoordAttribute);
+    st.held = true;
+    return true;
+  }
+
+  // SDL's state as it was: its texture coordinates are off after an untextured draw. The
+  // spheres' arrays stay on: SDL's programs read no attribute past its three, and an array a
+  // program does not read is neither fetched nor checked.
+  void GiveStateBack() {
+    State& st = state;
+    if (!st.held) return;
+    Blend(false, Texture::Blend::Alpha);
+    gl.glDisableVertexAttribArray(kTexCoordAttribute);
+    BindElementBuffer(0);
+    BindArrayBuffer(static_cast<GLuint>(st.sdlArrayBuffer));
+    BindTexture(static_cast<GLuint>(st.sdlTexture));
+    if (st.program != static_cast<GLuint>(st.sdlProgram)) gl.glUseProgram(st.program = static_cast<GLuint>(st.sdlProgram));
+    st.held = false;
+  }
+
+  // Grows `room` (with a fresh store) when `bytes` do not fit, then writes them from the start.
+  void Fill(GLenum target, size_t& room, const void* data, size_t bytes) {
+    if (bytes == 0) return;
+    if (bytes > room) {
+      room = std::max(bytes, room + room / 2);
+      gl.glBufferData(target, static_cast<GLsizeiptr>(room), nullptr, GL_DYNAMIC_DRAW);
+    }
+    gl.glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+  }
+
+  void Upload(LayerUpload& up) {
+    const size_t triangleBytes = vertices.size() * sizeof(DrawVertex);
+    const size_t sphereBytes = sphereVertices.size() * sizeof(SphereVertex);
+    staging.resize(triangleBytes + sphereBytes);
+    if (triangleBytes) std::memcpy(staging.data(), vertices.data(), triangleBytes);
+    if (sphereBytes) std::memcpy(staging.data() + triangleBytes, sphereVertices.data(), sphereBytes);
+    up.sphereBytes = triangleBytes;
+    BindArrayBuffer(up.vbo);
+    Fill(GL_ARRAY_BUFFER, up.vboBytes, staging.data(), staging.size());
+    if (indices != up.indices) {
+      BindElementBuffer(up.ibo);
+      Fill(GL_ELEMENT_ARRAY_BUFFER, up.iboBytes, indices.data(), indices.size() * sizeof(std::uint16_t));
+      up.indices = indices;
+    }
+  }
+
+  // The layer's runs from its buffers; returns the draw calls.
+  int DrawRuns(const LayerUpload& up, int w, int h) {
+    const Scale wanted{2.f / static_cast<float>(w), -2.f / static_cast<float>(h)};
+    BindElementBuffer(up.ibo);
+    int calls = 0;
+    for (const Run& run : up.runs) {
+      if (run.spheres) {
+        UseProgram(sphereProgram, sphereScaleAt, sphereScale, wanted);
+        if (!state.sphereArrays)
+          for (GLuint a = kSpherePlaceAttribute; a < kAttributesUsed; ++a) gl.glEnableVertexAttribArray(a);
+        state.sphereArrays = true;
+        Pointed at{up.vbo, up.sphereBytes + static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex)};
+        if (state.spheres != at) {
+          BindArrayBuffer(up.vbo);
+          auto field = [&](size_t offset) { return reinterpret_cast<const void*>(at.offset + offset); };
+          gl.glVertexAttribPointer(kSpherePlaceAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, x)));
+          gl.glVertexAttribPointer(kSphereTintAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSphereStride, field(offsetof(SphereVertex, tint)));
+          gl.glVertexAttribPointer(kSphereTurnAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, turn)));
+          gl.glVertexAttribPointer(kSphereSlotAttribute, 4, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, slot)));
+          gl.glVertexAttribPointer(kSphereShapeAttribute, 3, GL_FLOAT, GL_FALSE, kSphereStride, field(offsetof(SphereVertex, shape)));
+          state.spheres = at;
+        }
+        // The shader composes a sphere's layers itself, in premultiplied alpha.
+        Blend(true, Texture::Blend::Alpha);
+      } else {
+        UseProgram(program, scaleAt, scale, wanted);
+        Pointed at{up.vbo, static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex)};
+        if (state.triangles != at) {
+          BindArrayBuffer(up.vbo);
+          auto field = [&](size_t offset) { return reinterpret_cast<const void*>(at.offset + offset); };
+          gl.glVertexAttribPointer(kPositionAttribute, 2, GL_FLOAT, GL_FALSE, kStride, field(offsetof(DrawVertex, x)));
+          gl.glVertexAttribPointer(kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, field(offsetof(DrawVertex, color)));
+          gl.glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, kStride, field(offsetof(DrawVertex, u)));
+          state.triangles = at;
+        }
+        Blend(false, run.blend);
+      }
+      BindTexture(run.texture);
+      gl.glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_SHORT,
+                        reinterpret_cast<const void*>(static_cast<size_t>(run.firstIndex) * sizeof(std::uint16_t)));
+      ++calls;
+    }
+    return calls;
   }
 
   // The atlas slot of a texture placed this frame, or nothing (drawn from its own texture).
@@ -584,7 +621,7 @@ struct GlesPath::Impl {
       const float corners[4][2] = {{-e, e}, {e, e}, {e, -e}, {-e, -e}};  // offsets, y up
       Rgba8 tint = Rgba8::From(sphere.tint);
       for (const auto& c : corners)
-        sphereVertices.push_back({sphere.centre.x + c[0], sphere.centre.y - c[1], tint, c[0], c[1], sphere.turn,
+        sphereVertices.push_back({sphere.centre.x + c[0], sphere.centre.y - c[1], c[0], c[1], tint, sphere.turn,
                                   {slot[0], slot[1], slot[2], slot[3]},
                                   {sphere.pixelRadius, sphere.highlight ? 1.f : 0.f, sphere.outline ? 1.f : 0.f}});
       int first = at - run.firstVertex;
@@ -609,17 +646,19 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
     return std::unique_ptr<GlesPath>();
   };
   if (!gl.Load()) return fail("the GL context lacks a function");
-  impl->program = Link(gl, kVertexShader, kFragmentShader,
-                       {{kPosition, "a_position"}, {kColor, "a_color"}, {kTexCoord, "a_texCoord"}});
+  GLint attributes = 0;
+  gl.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
+  if (attributes < static_cast<GLint>(kAttributesUsed)) return fail("too few vertex attributes");
+  impl->program = Link(gl, TriangleVertexShader(), TriangleFragmentShader(),
+                       {{kPositionAttribute, "a_position"}, {kColorAttribute, "a_color"}, {kTexCoordAttribute, "a_texCoord"}});
   if (!impl->program) return fail("the shaders did not compile or link");
-  std::string sphereSource = SphereFragmentSource();
-  impl->sphereProgram = Link(gl, kSphereVertexShader, sphereSource.c_str(),
-                             {{kPosition, "a_position"},
-                              {kColor, "a_color"},
-                              {kSphereOffset, "a_offset"},
-                              {kSphereTurn, "a_turn"},
-                              {kSphereSlot, "a_slot"},
-                              {kSphereShape, "a_shape"}});
+  std::string sphereSource = SphereFragmentShader();
+  impl->sphereProgram = Link(gl, SphereVertexShader(), sphereSource.c_str(),
+                             {{kSpherePlaceAttribute, "a_place"},
+                              {kSphereTintAttribute, "a_tint"},
+                              {kSphereTurnAttribute, "a_turn"},
+                              {kSphereSlotAttribute, "a_slot"},
+                              {kSphereShapeAttribute, "a_shape"}});
   if (!impl->sphereProgram) return fail("the sphere shaders did not compile or link");
   GLint program = 0;
   gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);  // SDL's, put back below
@@ -633,7 +672,6 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   for (Impl::LayerUpload& u : impl->uploads) {
     gl.glGenBuffers(1, &u.vbo);
     gl.glGenBuffers(1, &u.ibo);
-    gl.glGenBuffers(1, &u.sphereVbo);
   }
   gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTexture);
   if (impl->maxTexture < kFirstAtlasSize) return fail("textures are too small for an atlas");
@@ -641,30 +679,15 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
   for (Impl::Atlas& a : impl->atlases) impl->MakeAtlasTexture(a, kFirstAtlasSize);
   gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+  impl->state.texture = Impl::kUnknown;
   return std::unique_ptr<GlesPath>(new GlesPath(std::move(impl)));
 }
 
 std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture) {
   Impl& m = *impl_;
-  const Gl& gl = m.gl;
   lastDrawCalls_ = 0;
   if ((geometry.indices().empty() && geometry.spheres().empty()) || w <= 0 || h <= 0) return {};
-  SDL_Renderer* renderer = m.renderer;
-  // What SDL queued goes first; a triangle of no area has SDL set its own alpha blending (the
-  // state this path draws in and leaves), so SDL's record of the GL state stays true.
-  SDL_BlendMode drawBlend = SDL_BLENDMODE_NONE;
-  SDL_GetRenderDrawBlendMode(renderer, &drawBlend);
-  SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-  SDL_Vertex nothing[3] = {};
-  SDL_RenderGeometry(renderer, nullptr, nothing, 3, nullptr, 0);
-  SDL_SetRenderDrawBlendMode(renderer, drawBlend);
-  if (SDL_RenderFlush(renderer) != 0) return SDL_GetError();
-
-  GLint program = 0, texture = 0, arrayBuffer = 0;
-  gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-  gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
-  gl.glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
-
+  if (!m.state.held && !m.TakeState()) return SDL_GetError();
   Impl::Atlas& atlas = m.atlases[static_cast<size_t>(layer)];
   Impl::LayerUpload& up = m.uploads[static_cast<size_t>(layer)];
   // The picture this layer uploaded last, with its atlas slots where they were: drawn again
@@ -674,98 +697,26 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
     up.picture = 0;
     m.PackAtlas(atlas, geometry);
     if (!m.Build(geometry, atlas, up.runs)) {
-      gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+      m.GiveStateBack();  // the caller draws it through SDL
       return "a batch too large for 16-bit indices";
     }
-  }
-
-  const float scaleX = 2.f / static_cast<float>(w), scaleY = -2.f / static_cast<float>(h);
-  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, up.ibo);
-  if (!again) {
-    gl.glBindBuffer(GL_ARRAY_BUFFER, up.vbo);
-    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(DrawVertex)),
-                    m.vertices.data(), GL_STREAM_DRAW);
-    if (!m.sphereVertices.empty()) {
-      gl.glBindBuffer(GL_ARRAY_BUFFER, up.sphereVbo);
-      gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.sphereVertices.size() * sizeof(SphereVertex)),
-                      m.sphereVertices.data(), GL_STREAM_DRAW);
-    }
-    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(std::uint16_t)),
-                    m.indices.data(), GL_STREAM_DRAW);
+    m.ForgetOldSdlNames();
+    m.Upload(up);
     up.picture = picture;
     up.layouts = atlas.layouts;
   }
-  gl.glEnableVertexAttribArray(kPosition);
-  gl.glEnableVertexAttribArray(kColor);
-  gl.glEnableVertexAttribArray(kTexCoord);  // the sphere program's offset
-  Texture::Blend blend = Texture::Blend::Alpha;
-  GLuint bound = 0, used = 0, pointedFor = 0;
-  int pointedFrom = -1;
-  bool premultiplied = false;
-  auto sphereArrays = [&](bool on) {
-    for (GLuint a : {kSphereTurn, kSphereSlot, kSphereShape})
-      on ? gl.glEnableVertexAttribArray(a) : gl.glDisableVertexAttribArray(a);
-  };
-  for (const Impl::Run& run : up.runs) {
-    if (run.spheres) {
-      if (used != m.sphereProgram) {
-        gl.glUseProgram(used = m.sphereProgram);
-        gl.glUniform2f(m.sphereScaleAt, scaleX, scaleY);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, up.sphereVbo);
-        sphereArrays(true);
-      }
-      auto at = [&](size_t field) {
-        return reinterpret_cast<const void*>(static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex) + field);
-      };
-      if (pointedFor != used || pointedFrom != run.firstVertex) {
-        pointedFor = used;
-        pointedFrom = run.firstVertex;
-        gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, x)));
-        gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kSphereStride, at(offsetof(SphereVertex, tint)));
-        gl.glVertexAttribPointer(kSphereOffset, 2, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, offsetX)));
-        gl.glVertexAttribPointer(kSphereTurn, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, turn)));
-        gl.glVertexAttribPointer(kSphereSlot, 4, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, slot)));
-        gl.glVertexAttribPointer(kSphereShape, 3, GL_FLOAT, GL_FALSE, kSphereStride, at(offsetof(SphereVertex, shape)));
-      }
-      // The shader composes a sphere's layers itself, in premultiplied alpha.
-      if (!premultiplied) {
-        gl.glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        premultiplied = true;
-      }
-    } else {
-      if (used != m.program) {
-        if (used == m.sphereProgram) sphereArrays(false);
-        gl.glUseProgram(used = m.program);
-        gl.glUniform2f(m.scaleAt, scaleX, scaleY);
-        gl.glBindBuffer(GL_ARRAY_BUFFER, up.vbo);
-      }
-      auto at = [&](size_t field) {
-        return reinterpret_cast<const void*>(static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex) + field);
-      };
-      if (pointedFor != used || pointedFrom != run.firstVertex) {
-        pointedFor = used;
-        pointedFrom = run.firstVertex;
-        gl.glVertexAttribPointer(kPosition, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, x)));
-        gl.glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, kStride, at(offsetof(DrawVertex, color)));
-        gl.glVertexAttribPointer(kTexCoord, 2, GL_FLOAT, GL_FALSE, kStride, at(offsetof(DrawVertex, u)));
-      }
-      if (premultiplied || run.blend != blend) SetBlend(gl, blend = run.blend);
-      premultiplied = false;
-    }
-    if (run.texture != bound) gl.glBindTexture(GL_TEXTURE_2D, bound = run.texture);
-    gl.glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_SHORT,
-                      reinterpret_cast<const void*>(static_cast<size_t>(run.firstIndex) * sizeof(std::uint16_t)));
-    ++lastDrawCalls_;
-  }
-  if (used == m.sphereProgram) sphereArrays(false);
-  // SDL's state as it was: its texture coordinates are off after an untextured draw.
-  if (premultiplied || blend != Texture::Blend::Alpha) SetBlend(gl, Texture::Blend::Alpha);
-  gl.glDisableVertexAttribArray(kTexCoord);
-  gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  gl.glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(arrayBuffer));
-  gl.glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
-  gl.glUseProgram(static_cast<GLuint>(program));
+  lastDrawCalls_ = m.DrawRuns(up, w, h);
+  if (!m.state.holdBetweenDraws) m.GiveStateBack();
   return {};
+}
+
+void GlesPath::BeginFrame() { impl_->state.holdBetweenDraws = true; }
+
+void GlesPath::GiveStateBack() { impl_->GiveStateBack(); }
+
+void GlesPath::EndFrame() {
+  impl_->state.holdBetweenDraws = false;
+  impl_->GiveStateBack();
 }
 
 GlesPath* GlesPathFor(SDL_Renderer* renderer) {

@@ -20,6 +20,11 @@ enum class AtlasLayer { World = 0, Overlay = 1, Count = 2 };
 /// issues a draw call for each texture change; with a box full of orbs that was most of a
 /// frame's work in the page, and the spheres' triangles built on the CPU most of the rest.
 /// Everything else (clearing, other layers, drawing into a texture target) stays SDL's.
+///
+/// Each Draw takes the GL state from SDL (what SDL queued is drawn first) and gives SDL's back
+/// when it is done. Between BeginFrame and EndFrame the state is kept from one Draw to the next
+/// instead, for layers that draw through this path one after another: one setup and one
+/// hand-back for them all. Whoever draws through SDL in between calls GiveStateBack first.
 class GlesPath {
  public:
   /// Compiles the path for `renderer`, whose GL context is current; nullptr (with one log line)
@@ -35,6 +40,12 @@ class GlesPath {
   /// uploading anything. Returns an error for the first part that could not be drawn, empty
   /// when all was.
   std::string Draw(const GeometryBuffer& geometry, AtlasLayer layer, int w, int h, std::uint64_t picture = 0);
+  /// From now on a Draw leaves the GL state as it drew, for the next Draw to go on from.
+  void BeginFrame();
+  /// Gives SDL its GL state back now, if a Draw kept this path's; SDL may draw after it.
+  void GiveStateBack();
+  /// Gives SDL its state back, and every Draw after gives it back itself again.
+  void EndFrame();
   /// Draw calls issued by the last Draw.
   int lastDrawCalls() const { return lastDrawCalls_; }
 

@@ -3,8 +3,8 @@
 // the drop point) under CDP CPU throttling, the stand-in for a slower phone (1x this machine, 4x
 // a mid-range phone, 6x a low-end one). Reads the page's own frame counters (wasm work per
 // frame, when each frame ended), the sound's callbacks and the WebGL draw calls, both counted by
-// a script put in before the page's own; then what a frame costs when nothing moves. Used by
-// bench.js (`--only phone`).
+// a script put in before the page's own; then what a frame costs when nothing moves, and what
+// the throttling adds to a frame of constant work. Used by bench.js (`--only phone`).
 'use strict';
 const { waitingItem } = require('./lib');
 
@@ -179,6 +179,48 @@ async function restingPile(gp) {
   }
 }
 
+// What the throttling and the machine add by themselves: a page that spends the same script
+// time in every frame (a fixed loop, `workMs` long at 1x) measured as the game's frames are.
+// Throttling stretches work by stalling the page's thread, and a stall that falls into a frame
+// counts in it, so even constant work has a p99 well above its mean at 6x, more so on a busy
+// machine: the game's p99 is to be read against this one, taken in the same minute.
+async function constantWorkRow(browser, size, rate, workMs, frames = 600) {
+  const context = await browser.newContext({ viewport: { width: size.w, height: size.h }, deviceScaleFactor: size.dpr });
+  try {
+    const page = await context.newPage();
+    const cdp = await context.newCDPSession(page);
+    await page.setContent('<html><body></body></html>');
+    const iterations = await page.evaluate((ms) => {
+      const spin = (n) => { let x = 0; for (let i = 0; i < n; ++i) x += Math.sqrt(i + (x % 7)); return x; };
+      for (let k = 0; k < 20; ++k) window.__spin = spin(2e5);  // compiled before it is timed
+      let n = 2e5, took = 0;
+      for (; took < 50; n *= 2) { const t = performance.now(); window.__spin = spin(n); took = performance.now() - t; }
+      return Math.max(1, Math.round((n / 2) * ms / took));
+    }, workMs);
+    await throttle({ cdp }, rate);
+    const wasm = await page.evaluate(({ iterations, frames }) => new Promise((resolve) => {
+      const took = [];
+      const frame = () => {
+        const t = performance.now();
+        let x = 0;
+        for (let i = 0; i < iterations; ++i) x += Math.sqrt(i + (x % 7));
+        window.__spin = x;
+        took.push(performance.now() - t);
+        if (took.length < frames) requestAnimationFrame(frame); else resolve(took);
+      };
+      requestAnimationFrame(frame);
+    }), { iterations, frames });
+    wasm.sort((a, b) => a - b);
+    const f = { workMs: round(workMs, 3), rate, frames: wasm.length, meanMs: round(mean(wasm), 3),
+      p95Ms: round(percentile(wasm, 0.95), 3), p99Ms: round(percentile(wasm, 0.99), 3) };
+    console.log(`constant work (${f.workMs} ms of script a frame at 1x, ${size.w}x${size.h} dpr ${size.dpr}) at ${rate}x: ` +
+      `per frame mean ${f.meanMs} / p95 ${f.p95Ms} / p99 ${f.p99Ms} ms over ${f.frames} frames`);
+    return f;
+  } finally {
+    await context.close();
+  }
+}
+
 async function idleRows(browser, server, size, seconds, out) {
   const label = (what) => `idle, ${what}, ${size.w}x${size.h} dpr ${size.dpr}`;
   const note = (what, f) => {
@@ -224,6 +266,8 @@ async function run(browser, server, { seconds = 10 } = {}) {
   for (const rate of [1, 6]) rows.push(await playRow(browser, server, portrait, rate, seconds));
   for (const rate of [1, 4, 6]) rows.push(await playRow(browser, server, phone, rate, seconds));
   rows.push(await playRow(browser, server, phone, 6, seconds, { atRest: true }));
+  const fastRow = rows.find((r) => r.size === '390x844@2' && r.rate === 1 && !r.atRest);
+  const constantWork = await constantWorkRow(browser, phone, 6, fastRow.wasmMeanMs);
   const idle = {};
   await idleRows(browser, server, { w: 390, h: 844, dpr: 2 }, Math.min(seconds, 5), idle);
   const at = (rate) => rows.find((r) => r.size === '390x844@2' && r.rate === rate && !r.atRest);
@@ -241,7 +285,9 @@ async function run(browser, server, { seconds = 10 } = {}) {
     `${s.all.physicsP99Ms} ms, the rest mean ${s.all.restMeanMs} / p99 ${s.all.restP99Ms} ms; ` +
     `${s.all.severalPhysicsSteps} of ${s.all.frames} frames ran more than one physics step ` +
     `(${s.slowest.severalPhysicsSteps} of the slowest ${s.slowest.frames})`);
-  return { rows, idle, budgetsMet: budgets.every((b) => b[2]) };
+  console.log(`6x, 390x844 dpr 2, against constant work of the game's 1x mean (${constantWork.workMs} ms): wasm p99 ` +
+    `${slow.wasmP99Ms} ms, the constant work's p99 ${constantWork.p99Ms} ms (mean ${constantWork.meanMs})`);
+  return { rows, idle, constantWork, budgetsMet: budgets.every((b) => b[2]) };
 }
 
-module.exports = { run, counters, measure, playRow };
+module.exports = { run, counters, measure, playRow, constantWorkRow };

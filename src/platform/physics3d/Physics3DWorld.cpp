@@ -171,6 +171,11 @@ struct Physics3DWorld::Impl {
   std::uint64_t nextId = 1;
   physics3d::ContactTracker contacts;
   Vec3 gravity{0, -9.81f, 0};
+  // Something about the bodies changed since the last step: one was built, rebuilt, added,
+  // removed or moved by hand, or gravity changed.
+  bool changed = true;
+  // The last step began and ended with every dynamic body asleep and nothing changed before it.
+  bool lastStepIdle = false;
 
   Body& BodyOf(GameObject& object) {
     for (auto& b : bodies)
@@ -184,6 +189,7 @@ struct Physics3DWorld::Impl {
 
   void Remove(Body& b) {
     if (!b.inWorld) return;
+    changed = true;
     WakeTouching(b);
     world.removeRigidBody(b.rigid.get());
     b.inWorld = false;
@@ -235,6 +241,7 @@ struct Physics3DWorld::Impl {
     Vec3 p = t.position();
     Quat q = t.rotation();
     if (p == b.seenPosition && physics3d::SameRotation(q, b.seenRotation)) return;
+    changed = true;
     btTransform pose = BodyPose(b.applied, p, q);
     b.rigid->setWorldTransform(pose);
     if (b.applied.motion != Motion::Kinematic) b.rigid->setInterpolationWorldTransform(pose);
@@ -292,6 +299,7 @@ Physics3DWorld::~Physics3DWorld() {
 void Physics3DWorld::SetGravity(Vec3 gravity) {
   if (gravity == impl_->gravity) return;
   impl_->gravity = gravity;
+  impl_->changed = true;
   // Bullet hands the new gravity only to awake bodies, so wake the dynamic ones first.
   for (auto& b : impl_->bodies)
     if (b->inWorld && b->applied.motion == Motion::Dynamic) b->rigid->activate(true);
@@ -307,12 +315,14 @@ int Physics3DWorld::bodyCount() const {
 void Physics3DWorld::Attach(Collider& collider) {
   Body& b = impl_->BodyOf(collider.gameObject());
   b.upToDate = false;
+  impl_->changed = true;
   if (ClaimSlot(b.collider, collider, "Physics3D", "collider")) collider.body_ = &b;
 }
 
 void Physics3DWorld::Attach(Rigidbody& rigidbody) {
   Body& b = impl_->BodyOf(rigidbody.gameObject());
   b.upToDate = false;
+  impl_->changed = true;
   if (ClaimSlot(b.rigidbody, rigidbody, "Physics3D", "Rigidbody")) rigidbody.body_ = &b;
 }
 
@@ -359,6 +369,7 @@ bool Physics3DWorld::Ensure(Body& b) {
     b.upToDate = true;
     return true;
   }
+  impl_->changed = true;
   bool newShape = fresh || !SameShape(want, b.applied);
   bool newMotion = newShape || want.motion != b.applied.motion || want.mass != b.applied.mass;
   // Bullet reads a body's kind and mass when it is added; changing them in place freezes it.
@@ -451,19 +462,36 @@ bool Physics3DWorld::Ensure(Body& b) {
 }
 
 void Physics3DWorld::PhysicsStep(float dt) {
+  bool allAsleep = true;
   for (auto& b : impl_->bodies)
     if ((Current(*b) || Ensure(*b)) && b->inWorld) {
       impl_->SyncPose(*b);
       b->awakeBeforeStep = b->rigid->isActive();
+      if (b->awakeBeforeStep && b->applied.motion == Motion::Dynamic) allAsleep = false;
     }
+  const bool idle = allAsleep && !impl_->changed;
+  impl_->changed = false;
+  // A world whose dynamic bodies all sleep, where nothing was added, removed or moved, steps to
+  // the same poses, velocities and contacts as the step before (kinematic bodies that did not
+  // move have no speed once one such step has run): Bullet's step would only walk its bodies,
+  // pairs and islands to find so, most of the step of a pile at rest between drops. Whatever
+  // wakes a body (a push, a velocity, a force, gravity, a body moved or gone) makes the next
+  // step a whole one. The contacts are still read and delivered as every step's.
+  if (idle && impl_->lastStepIdle) {
+    impl_->contacts.Repeat();
+    return;
+  }
   impl_->world.stepSimulation(dt, 1, dt);
+  bool asleepAfter = true;
   // Sleeping bodies do not move, so only those awake in this step are written back.
   for (auto& b : impl_->bodies)
     if (b->inWorld && b->applied.motion == Motion::Dynamic && (b->awakeBeforeStep || b->rigid->isActive())) {
       impl_->WriteBack(*b);
       impl_->TrackRest(*b, dt);
+      asleepAfter = asleepAfter && !b->rigid->isActive();
     }
   impl_->contacts.Collect(impl_->dispatcher, kTouchDistance);
+  impl_->lastStepIdle = idle && asleepAfter;
 }
 
 void Physics3DWorld::AfterPhysicsStep() {

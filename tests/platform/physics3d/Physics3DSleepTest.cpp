@@ -109,11 +109,18 @@ TEST_F(Physics3DSleepTest, ASleepingPileIsWokenByAFallingBallAndKeepsItsContacts
   std::vector<GameObject*> pile = FillBox(24);
   Step(1000);
   ASSERT_EQ(Sleeping(pile), 24);
+  for (int step = 0; step < 5; ++step) {
+    calls.clear();
+    Step(1);
+    size_t staysWhileAsleep = 0;
+    for (const Call& c : calls) staysWhileAsleep += c.kind == "stay";
+    EXPECT_GE(staysWhileAsleep, 24u) << "step " << step << " of the sleep";
+  }
+  // A behaviour added to a sleeping ball hears the ball's lasting contacts from the next step.
+  pile.front()->AddComponent<Recorder>(calls, "late listener");
   calls.clear();
   Step(1);
-  size_t staysWhileAsleep = 0;
-  for (const Call& c : calls) staysWhileAsleep += c.kind == "stay";
-  EXPECT_GE(staysWhileAsleep, 24u);
+  EXPECT_FALSE(CallsTo("late listener").empty());
 
   GameObject& dropped = PlaneBall("dropped", {0.3f, 4.5f, 0}, 0.5f);
   std::vector<Vec3> before;
@@ -125,6 +132,64 @@ TEST_F(Physics3DSleepTest, ASleepingPileIsWokenByAFallingBallAndKeepsItsContacts
   EXPECT_GT(moved, 0);
   EXPECT_LT(dropped.transform().position().y, 4.f);
 }
+
+// A pile that has slept for a while (the world no longer needs to step it) answers at once to
+// whatever reaches it from outside, each way a game can reach it.
+enum class Disturbance { Force, Velocity, Gravity, WokenByHand, KinematicPush, WallMovedAway };
+struct DisturbanceCase {
+  const char* name;
+  Disturbance how;
+};
+void PrintTo(const DisturbanceCase& c, std::ostream* os) { *os << c.name; }
+
+class Physics3DDisturbanceTest : public Physics3DSleepTest, public ::testing::WithParamInterface<DisturbanceCase> {};
+
+TEST_P(Physics3DDisturbanceTest, ALongSleepingPileAnswersAtOnce) {
+  std::vector<GameObject*> pile = FillBox(24);
+  GameObject& pusher = engine.CreateObject("pusher");
+  pusher.transform().SetPosition({0, 6, 0});
+  pusher.AddComponent<BoxCollider>(Vec3{1, 1, 4});
+  pusher.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Step(1000);
+  ASSERT_EQ(Sleeping(pile), 24);
+  Step(50);  // a second of sleep
+  GameObject& ball = *pile.back();  // in the pile's top row
+  std::vector<Vec3> before;
+  for (GameObject* b : pile) before.push_back(b->transform().position());
+  GameObject* right = nullptr;
+  for (auto& o : engine.objects())
+    if (o->name() == "right") right = o.get();
+  switch (GetParam().how) {
+    case Disturbance::Force: Body(ball).AddForce({0, 400, 0}); break;
+    case Disturbance::Velocity: Body(ball).SetVelocity({0, 4, 0}); break;
+    case Disturbance::Gravity: world().SetGravity({5, -9.81f, 0}); break;
+    case Disturbance::WokenByHand:
+      Body(ball).WakeUp();
+      ball.transform().SetPosition(ball.transform().position() + Vec3{0, 1, 0});
+      break;
+    case Disturbance::KinematicPush:
+      for (int i = 0; i < 60; ++i) {
+        pusher.transform().SetPosition(pusher.transform().position() - Vec3{0, 0.15f, 0});
+        Step(1);
+      }
+      break;
+    case Disturbance::WallMovedAway: right->transform().SetPosition({6, 0, 0}); break;
+  }
+  Step(10);
+  int moved = 0;
+  for (size_t i = 0; i < pile.size(); ++i) moved += (pile[i]->transform().position() - before[i]).Length() > 0.01f ? 1 : 0;
+  EXPECT_GT(moved, 0);
+  EXPECT_LT(Sleeping(pile), 24);
+}
+
+INSTANTIATE_TEST_SUITE_P(Physics3DSleep, Physics3DDisturbanceTest,
+                         ::testing::Values(DisturbanceCase{"force", Disturbance::Force},
+                                           DisturbanceCase{"velocity", Disturbance::Velocity},
+                                           DisturbanceCase{"gravity", Disturbance::Gravity},
+                                           DisturbanceCase{"woken_and_moved_by_hand", Disturbance::WokenByHand},
+                                           DisturbanceCase{"kinematic_push", Disturbance::KinematicPush},
+                                           DisturbanceCase{"wall_moved_away", Disturbance::WallMovedAway}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace orb::test3d

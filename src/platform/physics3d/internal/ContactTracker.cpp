@@ -74,6 +74,14 @@ void ContactTracker::Collect(btDispatcher& dispatcher, float touchDistance) {
   lastSorted_ = current_;
 }
 
+void ContactTracker::Repeat() {
+  current_ = lastSorted_;
+  for (const Contact& c : current_) {
+    RefreshListeners(*c.first);
+    RefreshListeners(*c.second);
+  }
+}
+
 void ContactTracker::Deliver() {
   // Handlers run engine code; deliver from a list of our own so nothing they do can disturb it.
   delivering_.swap(current_);

@@ -16,6 +16,9 @@ class ContactTracker {
  public:
   /// Reads the touching non-trigger pairs from the dispatcher's manifolds; call right after a step.
   void Collect(btDispatcher& dispatcher, float touchDistance);
+  /// The pairs of the last Collect again, for a step that left every manifold as it was and no
+  /// body gone since (behaviours added to a body meanwhile are heard).
+  void Repeat();
   /// Calls OnCollisionEnter for new pairs and OnCollisionStay for lasting ones, in body id order.
   /// Safe when a handler destroys either object, creates bodies or replaces the scene, as long as
   /// the world keeps the memory of bodies it lets go of until HasPending() reads false.

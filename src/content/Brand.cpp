@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -55,6 +56,27 @@ Color EmblemPixel(float px, float py) {
   return out;
 }
 
+// The orb and its ring keep within this much of the centre, up or down (in halves of the
+// emblem's side): the rows beyond stay transparent and are not worked out.
+constexpr float kEmblemReach = 0.66f;
+
+TexturePtr PaintEmblem() {
+  auto emblem = std::make_shared<Texture>(kEmblemSize, kEmblemSize);
+  std::uint8_t* pixels = emblem->mutablePixels();
+  const float c = kEmblemSize * 0.5f;
+  for (int y = 0; y < kEmblemSize; ++y) {
+    const float py = static_cast<float>(y) + 0.5f;
+    if (std::fabs((py - c) / c) > kEmblemReach) continue;
+    std::uint8_t* p = pixels + static_cast<size_t>(y) * kEmblemSize * 4;
+    for (int x = 0; x < kEmblemSize; ++x, p += 4) {
+      Rgba8 v = Rgba8::From(EmblemPixel(static_cast<float>(x) + 0.5f, py));
+      p[0] = v.r, p[1] = v.g, p[2] = v.b, p[3] = v.a;
+    }
+  }
+  emblem->MarkChanged();
+  return emblem;
+}
+
 // Rows [firstRow, firstRow + height of the half) of the whole emblem.
 TexturePtr EmblemHalf(const Texture& whole, int firstRow) {
   auto half = std::make_shared<Texture>(whole.width(), whole.height() / 2);
@@ -68,9 +90,7 @@ TexturePtr EmblemHalf(const Texture& whole, int firstRow) {
 }  // namespace
 
 TexturePtr BrandEmblem(EmblemPart part) {
-  static const TexturePtr whole = Texture::Make(kEmblemSize, kEmblemSize, [](int x, int y) {
-    return EmblemPixel(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-  });
+  static const TexturePtr whole = PaintEmblem();
   static const TexturePtr top = EmblemHalf(*whole, 0);
   static const TexturePtr bottom = EmblemHalf(*whole, kEmblemSize / 2);
   switch (part) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 #include "content/Paint.h"
 
@@ -106,19 +108,34 @@ TexturePtr IconFace(Color face, IconGlyph which, float glyphScale) {
   Coverage glyph = CoverageOf(which);
   constexpr int kSize = 192;
   const Color top = face * 1.12f, bottom = face * 0.86f;
-  return Texture::Make(kSize, kSize, [top, bottom, glyph, glyphScale](int x, int y) {
-    const float c = kSize * 0.5f;
-    Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, (static_cast<float>(y) + 0.5f - c) / c};
-    const float aa = 2.f / kSize / glyphScale;
-    float t = static_cast<float>(y) / kSize;
-    Color out = Color::Lerp(top, bottom, t);
-    out.a = 1;
-    // Over an opaque colour a coverage of 0 leaves it as it is.
-    if (float shadow = Cover(glyph, Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3); shadow > 0)
-      out = Over(out, Color{0, 0, 0, 0.22f * shadow});
-    if (float cover = Cover(glyph, p * (1 / glyphScale), aa); cover > 0) out = Over(out, Color{1, 1, 1, cover});
-    return out;
-  });
+  const float c = kSize * 0.5f;
+  const float aa = 2.f / kSize / glyphScale;
+  auto texture = std::make_shared<Texture>(kSize, kSize);
+  std::uint8_t* pixel = texture->mutablePixels();
+  // Painted row by row: the face is one colour along a row, and most of it lies outside the
+  // glyph and its shadow.
+  for (int y = 0; y < kSize; ++y) {
+    Color ground = Color::Lerp(top, bottom, static_cast<float>(y) / kSize);
+    ground.a = 1;
+    const Rgba8 plain = Rgba8::From(ground);
+    const float py = (static_cast<float>(y) + 0.5f - c) / c;
+    for (int x = 0; x < kSize; ++x, pixel += 4) {
+      Vec2 p{(static_cast<float>(x) + 0.5f - c) / c, py};
+      Rgba8 out = plain;
+      // Over an opaque colour a coverage of 0 leaves it as it is.
+      const float shadow = Cover(glyph, Vec2{p.x, p.y - 0.05f} * (1 / glyphScale), aa * 3);
+      const float cover = Cover(glyph, p * (1 / glyphScale), aa);
+      if (shadow > 0 || cover > 0) {
+        Color mixed = ground;
+        if (shadow > 0) mixed = Over(mixed, Color{0, 0, 0, 0.22f * shadow});
+        if (cover > 0) mixed = Over(mixed, Color{1, 1, 1, cover});
+        out = Rgba8::From(mixed);
+      }
+      pixel[0] = out.r, pixel[1] = out.g, pixel[2] = out.b, pixel[3] = out.a;
+    }
+  }
+  texture->MarkChanged();
+  return texture;
 }
 
 TexturePtr GlyphDisc(Color ink, IconGlyph which) {

@@ -52,7 +52,6 @@ namespace {
   X(PFNGLGENTEXTURESPROC, glGenTextures)                          \
   X(PFNGLGETINTEGERVPROC, glGetIntegerv)                          \
   X(PFNGLGETPROGRAMIVPROC, glGetProgramiv)                        \
-  X(PFNGLGETSHADERIVPROC, glGetShaderiv)                          \
   X(PFNGLGETUNIFORMLOCATIONPROC, glGetUniformLocation)            \
   X(PFNGLGETVERTEXATTRIBIVPROC, glGetVertexAttribiv)              \
   X(PFNGLLINKPROGRAMPROC, glLinkProgram)                          \
@@ -122,28 +121,21 @@ void SetBlend(const Gl& gl, Texture::Blend blend) {
   }
 }
 
+// Its compile status is not asked: a shader that did not compile fails the link, and each
+// question waits for the compiler (in the page a round trip to the GPU process, at start-up).
 GLuint Compile(const Gl& gl, GLenum kind, const char* source) {
   GLuint shader = gl.glCreateShader(kind);
   gl.glShaderSource(shader, 1, &source, nullptr);
   gl.glCompileShader(shader);
-  GLint ok = 0;
-  gl.glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    gl.glDeleteShader(shader);
-    return 0;
-  }
   return shader;
 }
 
-// A linked program with the attribute numbers given, or 0.
-GLuint Link(const Gl& gl, const char* vertexSource, const char* fragmentSource,
-            std::initializer_list<std::pair<GLuint, const char*>> attributes) {
+// A program linked from the sources with the attribute numbers given; whether the link went
+// well is asked later (Linked), so that the compiler works on both programs before the first
+// question waits for it.
+GLuint StartLink(const Gl& gl, const char* vertexSource, const char* fragmentSource,
+                 std::initializer_list<std::pair<GLuint, const char*>> attributes) {
   GLuint vs = Compile(gl, GL_VERTEX_SHADER, vertexSource), fs = Compile(gl, GL_FRAGMENT_SHADER, fragmentSource);
-  if (!vs || !fs) {
-    if (vs) gl.glDeleteShader(vs);
-    if (fs) gl.glDeleteShader(fs);
-    return 0;
-  }
   GLuint program = gl.glCreateProgram();
   gl.glAttachShader(program, vs);
   gl.glAttachShader(program, fs);
@@ -151,13 +143,16 @@ GLuint Link(const Gl& gl, const char* vertexSource, const char* fragmentSource,
   gl.glLinkProgram(program);
   gl.glDeleteShader(vs);
   gl.glDeleteShader(fs);
-  GLint linked = 0;
-  gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    gl.glDeleteProgram(program);
-    return 0;
-  }
   return program;
+}
+
+// Whether `program` linked; one that did not is deleted and set to 0.
+bool Linked(const Gl& gl, GLuint& program) {
+  GLint linked = 0;
+  if (program) gl.glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked && program) gl.glDeleteProgram(program);
+  if (!linked) program = 0;
+  return program != 0;
 }
 
 std::vector<std::pair<SDL_Renderer*, GlesPath*>>& Registry() {
@@ -712,17 +707,17 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   GLint attributes = 0;
   gl.glGetIntegerv(GL_MAX_VERTEX_ATTRIBS, &attributes);
   if (attributes < static_cast<GLint>(kAttributesUsed)) return fail("too few vertex attributes");
-  impl->program = Link(gl, TriangleVertexShader(), TriangleFragmentShader(),
-                       {{kPositionAttribute, "a_position"}, {kColorAttribute, "a_color"}, {kTexCoordAttribute, "a_texCoord"}});
-  if (!impl->program) return fail("the shaders did not compile or link");
+  impl->program = StartLink(gl, TriangleVertexShader(), TriangleFragmentShader(),
+                            {{kPositionAttribute, "a_position"}, {kColorAttribute, "a_color"}, {kTexCoordAttribute, "a_texCoord"}});
   std::string sphereSource = SphereFragmentShader();
-  impl->sphereProgram = Link(gl, SphereVertexShader(), sphereSource.c_str(),
-                             {{kSpherePlaceAttribute, "a_place"},
-                              {kSphereTintAttribute, "a_tint"},
-                              {kSphereTurnAttribute, "a_turn"},
-                              {kSphereSlotAttribute, "a_slot"},
-                              {kSphereShapeAttribute, "a_shape"}});
-  if (!impl->sphereProgram) return fail("the sphere shaders did not compile or link");
+  impl->sphereProgram = StartLink(gl, SphereVertexShader(), sphereSource.c_str(),
+                                  {{kSpherePlaceAttribute, "a_place"},
+                                   {kSphereTintAttribute, "a_tint"},
+                                   {kSphereTurnAttribute, "a_turn"},
+                                   {kSphereSlotAttribute, "a_slot"},
+                                   {kSphereShapeAttribute, "a_shape"}});
+  if (!Linked(gl, impl->program)) return fail("the shaders did not compile or link");
+  if (!Linked(gl, impl->sphereProgram)) return fail("the sphere shaders did not compile or link");
   GLint program = 0;
   gl.glGetIntegerv(GL_CURRENT_PROGRAM, &program);  // SDL's, put back below
   impl->scaleAt = gl.glGetUniformLocation(impl->program, "u_scale");

@@ -41,15 +41,19 @@ async function toastGoesInGameTime(gp, seconds) {
 describe('the share button without a share sheet', () => {
   test('the toast says whether the copy worked, and only the text is copied', async () => {
     // window.orbClipboard picks what the browser does: 'real', 'refuse' (no permission or no
-    // focus) or 'none' (a plain-http address has no clipboard at all).
+    // focus), 'none' (a plain-http address has no asynchronous clipboard, only the copy of a
+    // selection) or 'nothing' (that copy refused as well).
     const gp = await GamePage.open(served.browser, {
       init: () => {
         window.orbClipboard = 'real';
+        const copySelection = document.execCommand.bind(document);
+        document.execCommand = (command, ...rest) =>
+          command === 'copy' && window.orbClipboard === 'nothing' ? false : copySelection(command, ...rest);
         const real = Object.getOwnPropertyDescriptor(Navigator.prototype, 'clipboard').get;
         Object.defineProperty(Navigator.prototype, 'clipboard', {
           configurable: true,
           get() {
-            if (window.orbClipboard === 'none') return undefined;
+            if (window.orbClipboard === 'none' || window.orbClipboard === 'nothing') return undefined;
             const clipboard = real.call(this);
             if (window.orbClipboard === 'refuse')
               return { writeText: () => Promise.reject(new DOMException('Write permission denied.', 'NotAllowedError')) };
@@ -63,20 +67,22 @@ describe('the share button without a share sheet', () => {
       await toTheEndScreen(gp, `${served.server.url}?scene=MainGame&mode=3d&ads=none`);
       const cases = [
         { clipboard: 'refuse', says: 'Could not copy to the clipboard' },
-        { clipboard: 'none', says: 'Could not copy to the clipboard' },
+        { clipboard: 'nothing', says: 'Could not copy to the clipboard' },
+        { clipboard: 'none', says: 'Copied to clipboard' },
         { clipboard: 'real', says: 'Copied to clipboard' },
       ];
       for (const { clipboard, says } of cases) {
+        await gp.eval(`window.orbClipboard = 'real'; navigator.clipboard.writeText('')`);
         await gp.eval(`window.orbClipboard = '${clipboard}'`);
         await gp.eval("Module.ccall('orb_toast', 'string', [], [])");
         await gp.tapNamed('button_Endmenu_Share');
         const state = await gp.waitForState((s) => s.shared.length > 0, { timeout: 5000, what: 'the share' });
         const shown = await gp.waitFor(`(t => t && t)(${"Module.ccall('orb_toast', 'string', [], [])"})`, { timeout: 3000, what: 'a toast' });
         assert.equal(shown, says, `with the clipboard ${clipboard}`);
-        if (clipboard === 'real') {
-          const copied = await gp.eval('navigator.clipboard.readText()');
-          assert.equal(copied, state.shared[0].text, 'the text alone, without the subject line');
-        }
+        await gp.eval("window.orbClipboard = 'real'");
+        const copied = await gp.eval('navigator.clipboard.readText()');
+        if (says === 'Copied to clipboard') assert.equal(copied, state.shared[0].text, `the text alone, without the subject line, with the clipboard ${clipboard}`);
+        else assert.equal(copied, '', `nothing copied with the clipboard ${clipboard}`);
         await toastGoesInGameTime(gp, 2);
       }
       assert.deepEqual(gp.consoleErrors, []);

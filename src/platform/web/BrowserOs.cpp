@@ -43,7 +43,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void orb_clipboard_done(int copied) {
 }
 
 // The clipboard is missing on a plain-http address and refuses a page without focus or
-// permission; either way the answer comes later than the call.
+// permission; either way the answer comes later than the call. Where it is missing, the older
+// copy of a selected text still works while the player's tap is fresh, as it is in the frame
+// that handles the tap.
 EM_JS(void, orb_js_copy, (const char* text), {
   var value = UTF8ToString(text);
   var done = function(copied) { Module['_orb_clipboard_done'](copied ? 1 : 0); };
@@ -51,11 +53,34 @@ EM_JS(void, orb_js_copy, (const char* text), {
     ccall('orb_log_line', null, ['string'], ['os: clipboard failed: ' + err]);
     done(false);
   };
+  var copySelected = function() {
+    if (typeof document.execCommand !== 'function') return false;
+    var area = document.createElement('textarea');
+    var focused = document.activeElement;
+    area.value = value;
+    area.setAttribute('readonly', '');
+    // Off screen, and large enough type that a phone does not zoom to it.
+    area.style.cssText = 'position:fixed;left:-9999px;top:0;font-size:16px;opacity:0';
+    document.body.appendChild(area);
+    area.select();
+    var copied = false;
+    try {
+      copied = document.execCommand('copy');
+    } catch (e) {
+    }
+    document.body.removeChild(area);
+    if (focused && typeof focused.focus === 'function') focused.focus();
+    return copied;
+  };
   try {
     if (navigator.clipboard && navigator.clipboard.writeText) {
       navigator.clipboard.writeText(value).then(function() { done(true); }, fail);
     } else {
-      setTimeout(function() { fail('no clipboard in this browser'); }, 0);
+      var copied = copySelected();
+      setTimeout(function() {
+        if (copied) done(true);
+        else fail('no clipboard in this browser');
+      }, 0);
     }
   } catch (e) {
     setTimeout(function() { fail(e); }, 0);

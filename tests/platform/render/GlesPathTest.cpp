@@ -457,6 +457,52 @@ TEST_F(GlesPathTest, FramesOnlyTheGlPathDrawsGoOnFromTheStateGivenBack) {
   }
 }
 
+// The GL path keeps its GL state from one frame to the next: drawing through the window's
+// renderer after such frames (asked of the display, as whoever draws outside the layers does)
+// comes out as SDL draws on its own, a frame ending on the spheres' program and blending or on
+// the overlay's; and the display's frame after it as SDL draws that.
+TEST_F(GlesPathTest, DrawingThroughSdlAfterFramesOfTheGlPathLooksAsSdlDraws) {
+  throughDisplay = true;
+  SphereModel& orb = Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0),
+                         Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+  Text& text = Label({0.5f, 0.9f});
+  std::vector<std::uint32_t> green(8 * 8, 0xff3cb41eu);  // ARGB
+  for (bool overlay : {true, false}) {
+    text.gameObject().SetActive(overlay);
+    for (int frame = 0; frame < 2; ++frame) {
+      orb.transform().SetPosition({-1.2f + 0.1f * static_cast<float>(frame), 2.2f, 0});
+      engine.Frame(1.f / 60);
+      window->DrawFrame(engine);
+    }
+    SDL_Renderer* r = window->sdlRenderer();
+    SDL_Texture* solid = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    ASSERT_NE(solid, nullptr) << SDL_GetError();
+    SDL_UpdateTexture(solid, nullptr, green.data(), 8 * 4);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 10, 20, 30, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, 200, 50, 50, 255);
+    SDL_Rect fill{20, 40, 60, 60}, copy{120, 40, 60, 60};
+    SDL_RenderFillRect(r, &fill);
+    SDL_RenderCopy(r, solid, nullptr, &copy);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(window->width()) * window->height() * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), window->width() * 4), 0);
+    SDL_DestroyTexture(solid);
+    window->RedrawNext();
+    const struct {
+      int x, y;
+      Rgba8 want;
+    } spots[] = {{50, 70, {200, 50, 50, 255}}, {150, 70, {60, 180, 30, 255}}, {220, 300, {10, 20, 30, 255}}};
+    for (const auto& spot : spots) {
+      const std::uint8_t* p = &pixels[(static_cast<size_t>(spot.y) * window->width() + spot.x) * 4];
+      EXPECT_NEAR(p[0], spot.want.r, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+      EXPECT_NEAR(p[1], spot.want.g, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+      EXPECT_NEAR(p[2], spot.want.b, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+    }
+    ExpectSamePicture(overlay ? "after SDL drew, with the overlay" : "after SDL drew, spheres last");
+  }
+}
+
 std::pair<Vec2, int> GlesPathTest::Whitest(const Disc& c) const {
   std::pair<Vec2, int> best{{0, 0}, -1};
   for (int y = std::max(0, static_cast<int>(c.y - c.r)); y < std::min(h, static_cast<int>(c.y + c.r) + 1); ++y)

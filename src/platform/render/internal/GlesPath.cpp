@@ -437,6 +437,18 @@ struct GlesPath::Impl {
     return true;
   }
 
+  // A clear while this path holds the state (a frame going on from the one before): GL's
+  // clear colour is still SDL's, and so are its viewport and scissor, while the target is as
+  // large as when SDL last set them.
+  bool ClearHeld(const Rgba8& clear, int w, int h) {
+    const State& st = state;
+    if (!st.sdlClearKnown || clear.r != st.sdlClear.r || clear.g != st.sdlClear.g || clear.b != st.sdlClear.b ||
+        w != st.knownWidth || h != st.knownHeight)
+      return false;
+    gl.glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+  }
+
   // What SDL queued goes first, then the clear asked for (by SDL); a triangle of no area has
   // SDL set its own alpha blending (the state this path draws in and gives back) and its
   // untextured program, so SDL's record of the GL state stays true. SDL's bindings are noted to
@@ -748,7 +760,9 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
   if (w <= 0 || h <= 0) return {};
   const bool nothing = geometry.indices().empty() && geometry.spheres().empty();
   if (nothing && !clearFirst) return {};
-  if (m.state.held && clearFirst) {
+  // Outside a frame a Draw starts from SDL's state, after what SDL queued meanwhile.
+  if (m.state.held && !m.state.holdBetweenDraws) m.GiveStateBack();
+  if (m.state.held && clearFirst && !m.ClearHeld(*clearFirst, w, h)) {
     m.GiveStateBack();  // the clear goes where SDL's would
     m.state.sdlKnown = false;
   }
@@ -790,10 +804,7 @@ void GlesPath::ForgetSdlState() {
 
 std::uint64_t GlesPath::stateSetups() const { return impl_->state.setups; }
 
-void GlesPath::EndFrame() {
-  impl_->state.holdBetweenDraws = false;
-  impl_->GiveStateBack();
-}
+void GlesPath::EndFrame() { impl_->state.holdBetweenDraws = false; }
 
 GlesPath* GlesPathFor(SDL_Renderer* renderer) {
   for (auto& [r, path] : Registry())

@@ -547,7 +547,7 @@ TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
   large.transform().SetPosition({2.4f, -3.7f, 0});
   auto& largeModel = large.AddComponent<SphereModel>();
   largeModel.radius = 0.5f;
-  largeModel.texture = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+  largeModel.texture = Checker(1100, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});  // wider than the atlas
 
   ExpectSamePicture("spheres");
   tumbling.transform().Rotate({40, 65, 10});
@@ -582,7 +582,7 @@ TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
 // per sphere, and more vertices than 16-bit indices reach, so the runs that share where their
 // indices count from must start counting afresh on the way.
 TEST_F(GlesPathTest, ALayerOfMoreVerticesThanShortIndicesReachDrawsAsSdlDrawsIt) {
-  TexturePtr own = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+  TexturePtr own = Checker(1100, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});  // wider than the atlas
   for (int i = 0; i < 700; ++i) {
     GameObject& o = engine.CreateObject("stretched");
     int at = i % 130, layer = i / 130;  // five layers over one another, the later nearer
@@ -598,6 +598,20 @@ TEST_F(GlesPathTest, ALayerOfMoreVerticesThanShortIndicesReachDrawsAsSdlDrawsIt)
   ASSERT_NE(camera, nullptr);
   EXPECT_GT(engine.System<WorldRenderer>().BuildGeometry(*camera, true).vertices().size(), 65535u);
   EXPECT_GT(worldDrawCalls, 600);
+}
+
+// Long strips (a line across the box, a wide label) go into the atlas with the rest: sprites
+// of one blending between them share their draw call. An image wider than the atlas cannot.
+TEST_F(GlesPathTest, LongStripsShareTheirNeighboursDrawCall) {
+  Sprite({0, 2, 0}, {4, 0.3f}, Color{0.3f, 0.35f, 0.5f, 1});
+  SpriteRenderer& strip = Sprite({0, 1, 0}, {4, 0.1f}, Color{1, 1, 1, 0.8f}, Checker(540, 8, Color{1, 1, 0, 1}, Color{0, 0, 0, 0}));
+  Sprite({0, 0, 0}, {4, 0.5f}, Color{1, 1, 1, 1}, Checker(760, 120, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
+  Sprite({0, -1, 0}, {1, 1}, Color{0.2f, 0.8f, 0.2f, 1});
+  ExpectSamePicture("strips");
+  EXPECT_EQ(worldDrawCalls, 1);
+  strip.sprite = Checker(1100, 8, Color{1, 1, 0, 1}, Color{0, 0, 0, 0});
+  ExpectSamePicture("a strip wider than the atlas");
+  EXPECT_EQ(worldDrawCalls, 3);
 }
 
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {

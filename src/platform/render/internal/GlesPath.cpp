@@ -101,9 +101,11 @@ struct SphereVertex {
 constexpr int kSphereStride = static_cast<int>(sizeof(SphereVertex));
 // The quad reaches past the rim by the outline's feather and a pixel of coverage.
 constexpr float kSphereQuadMargin = kOutlineFeather + 1.f;
-// Anything larger (the backdrop) is drawn from its own texture.
-constexpr int kMaxAtlasImage = 512;
 constexpr int kFirstAtlasSize = 1024, kLargestAtlasSize = 4096;
+// Images of more pixels than this (the backdrop), or wider or taller than the first atlas, are
+// drawn from their own textures. A long strip (the death line, a wide label) goes in: alone it
+// cost a texture switch and a draw call of its own every frame.
+constexpr int kMaxAtlasImagePixels = 512 * 512;
 constexpr int kMaxRunVertices = 65535;  // 16-bit indices: what every WebGL has
 
 // SDL's factors for its blend modes, so a picture drawn here blends as one drawn by SDL.
@@ -268,8 +270,9 @@ struct GlesPath::Impl {
   }
 
   static bool AtlasFits(const Texture* t) {
-    return t->blend() == Texture::Blend::Alpha && t->linearFilter() && t->width() <= kMaxAtlasImage &&
-           t->height() <= kMaxAtlasImage;
+    constexpr int kSide = kFirstAtlasSize - 2;  // with the border
+    return t->blend() == Texture::Blend::Alpha && t->linearFilter() && t->width() <= kSide && t->height() <= kSide &&
+           t->width() * t->height() <= kMaxAtlasImagePixels;
   }
 
   void MakeAtlasTexture(Atlas& a, int size) {

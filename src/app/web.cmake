@@ -25,6 +25,19 @@ function(orb_web_page target)
   set(shell ${CMAKE_SOURCE_DIR}/web/shell.html)
   set(storage ${CMAKE_SOURCE_DIR}/src/platform/web/browser-storage.js)
   set(audio_context ${CMAKE_SOURCE_DIR}/web/audio-context.js)
+  # The sound's worklet runs in a scope of its own, loaded from a string of the page's script
+  # (no file of its own to fetch and cache): written here as Module['orbSoundWorklet'].
+  set(worklet ${CMAKE_SOURCE_DIR}/web/sound-worklet.js)
+  set(worklet_js ${CMAKE_BINARY_DIR}/sound-worklet-source.js)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${worklet})
+  file(READ ${worklet} source)
+  # Without its comments and indentation (the file has no "//" in a string).
+  string(REGEX REPLACE "[ ]*// [^\n]*" "" source "${source}")
+  string(REGEX REPLACE "\n[ \n]*" "\n" source "${source}")
+  string(REPLACE "\\" "\\\\" source "${source}")
+  string(REPLACE "\"" "\\\"" source "${source}")
+  string(REPLACE "\n" "\\n" source "${source}")
+  file(WRITE ${worklet_js} "Module['orbSoundWorklet'] = \"${source}\";\n")
   # Emscripten only looks up these runtime functions when they are named before the link
   # starts; without them the page dies before its first frame. The `$` names need a file.
   set(response ${CMAKE_BINARY_DIR}/web-library-funcs.rsp)
@@ -42,13 +55,13 @@ function(orb_web_page target)
     -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0
     -sEXPORTED_FUNCTIONS=_main,_orb_state_json
     -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString
-    "SHELL:--pre-js ${storage}" "SHELL:--pre-js ${audio_context}" "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
+    "SHELL:--pre-js ${storage}" "SHELL:--pre-js ${audio_context}" "SHELL:--pre-js ${worklet_js}" "@${response}" "SHELL:--shell-file ${shell}" ${fonts})
   if(ORB_WEB_CLOSURE AND DEFINED ENV{EM_CLOSURE_COMPILER})
     target_link_options(${target} PRIVATE --closure 1)
   endif()
   set_target_properties(${target} PROPERTIES OUTPUT_NAME index SUFFIX ".html"
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
-    LINK_DEPENDS "${shell};${storage};${audio_context};${ORB_WEB_FONT_DIR}/DejaVuSans.ttf;${ORB_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
+    LINK_DEPENDS "${shell};${storage};${audio_context};${worklet_js};${ORB_WEB_FONT_DIR}/DejaVuSans.ttf;${ORB_WEB_FONT_DIR}/DejaVuSans-Bold.ttf")
   # The page's other files (manifest, service worker, icons, styles) go beside it; the service
   # worker's cache version is a hash of the linked files, so this runs after every link.
   if(EXISTS ${CMAKE_SOURCE_DIR}/web/build-assets.sh)

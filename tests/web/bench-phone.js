@@ -2,9 +2,11 @@
 // levels that never merge, in rows that fall into the box and settle, plus the orb waiting at
 // the drop point) under CDP CPU throttling, the stand-in for a slower phone (1x this machine, 4x
 // a mid-range phone, 6x a low-end one). Reads the page's own frame counters (wasm work per
-// frame, when each frame ended), the sound's callbacks and the WebGL draw calls, both counted by
-// a script put in before the page's own; then what a frame costs when nothing moves, and what
-// the throttling adds to a frame of constant work. Used by bench.js (`--only phone`).
+// frame, when each frame ended), the sound's late figure (the render quanta the page's sound
+// worklet had no samples for; with a script processor, the callbacks later than two periods,
+// timed by a script put in before the page's own) and the WebGL draw calls (counted by that
+// script); then what a frame costs when nothing moves, and what the throttling adds to a frame
+// of constant work. Used by bench.js (`--only phone`).
 'use strict';
 const { waitingItem } = require('./lib');
 
@@ -78,11 +80,18 @@ function frameSplit(frames) {
 /** The frames that ended in the next `seconds`, the sound callbacks and draws meanwhile. */
 async function measure(gp, seconds) {
   const cpuBefore = await threadTime(gp);
-  const before = await gp.eval('({ end: (window.orbPage.frameStats(1).endedAt[0] ?? 0), draws: window.__orbBench.draws, now: performance.now() })');
+  const sound = `(a => a ? { output: a.output, underruns: a.underruns, missingMs: a.missingMs, queuedMinMs: a.queuedMinMs,
+    leadMs: a.leadMs } : {})(window.orbPage.audio)`;
+  const before = await gp.eval(`(() => {
+    const a = window.orbPage.audio;
+    if (a) a.queuedMinMs = null;  // the low point of this window only
+    return { end: (window.orbPage.frameStats(1).endedAt[0] ?? 0), draws: window.__orbBench.draws, now: performance.now(), sound: ${sound} };
+  })()`);
   await sleep(seconds * 1000);
   const stats = await gp.eval('window.orbPage.frameStats()');
   const cpu = (await threadTime(gp)) - cpuBefore;
-  const after = await gp.eval('({ draws: window.__orbBench.draws, audio: window.__orbBench.audio, periodMs: window.__orbBench.periodMs, now: performance.now() })');
+  const after = await gp.eval(`({ draws: window.__orbBench.draws, audio: window.__orbBench.audio, periodMs: window.__orbBench.periodMs,
+    now: performance.now(), sound: ${sound} })`);
   const picked = [];
   for (let i = 0; i < stats.endedAt.length; ++i) if (stats.endedAt[i] > before.end) picked.push(i);
   const wasm = picked.map((i) => stats.wasmMs[i]);
@@ -107,21 +116,41 @@ async function measure(gp, seconds) {
     drawsPerFrame: round((after.draws - before.draws) / Math.max(1, picked.length), 1),
     mainThreadCpuPerFrameMs: round((cpu * 1000) / Math.max(1, picked.length), 3),
     split,
-    audio: {
-      periodMs: round(after.periodMs, 1),
-      callbacks: callbacks.length,
-      gapP99Ms: round(percentile(gaps, 0.99), 1),
-      gapMaxMs: round(gaps.length ? gaps[gaps.length - 1] : NaN, 1),
-      lateByTwoPeriods: gaps.filter((g) => g > 2 * after.periodMs).length,
-    },
+    audio: soundFigures(before.sound, after.sound, { periodMs: after.periodMs, callbacks, gaps }),
   };
 }
 
+// The sound's figures in the form the page plays it. A worklet plays from a queue the main
+// thread fills ahead: it is late when the queue runs dry, counted in render quanta (128 frames)
+// that lacked samples. A script processor asks the main thread for each buffer: it is late when
+// a callback comes more than two periods after the one before. `late` is either count.
+function soundFigures(before, after, { periodMs, callbacks, gaps }) {
+  if (after.output === 'worklet') {
+    const late = after.underruns - (before.output === 'worklet' ? before.underruns : 0);
+    return { output: 'worklet', leadMs: round(after.leadMs, 1), late, underruns: late,
+      missingMs: round(after.missingMs - (before.missingMs || 0), 1), queueLowMs: round(after.queuedMinMs, 1) };
+  }
+  const late = gaps.filter((g) => g > 2 * periodMs).length;
+  return {
+    output: 'script processor',
+    periodMs: round(periodMs, 1),
+    callbacks: callbacks.length,
+    gapP99Ms: round(percentile(gaps, 0.99), 1),
+    gapMaxMs: round(gaps.length ? gaps[gaps.length - 1] : NaN, 1),
+    late,
+    lateByTwoPeriods: late,
+  };
+}
+
+const soundRow = (a) => (a.output === 'worklet'
+  ? `sound: worklet, queue lead ${a.leadMs} ms, ${a.underruns} underruns (render quanta the queue had no samples for, ` +
+    `${a.missingMs} ms of sound), queue low point ${a.queueLowMs} ms`
+  : `sound: script processor, period ${a.periodMs} ms, ${a.callbacks} callbacks, gap p99 ${a.gapP99Ms} (max ${a.gapMaxMs}) ms, ` +
+    `${a.lateByTwoPeriods} later than two periods`);
+
 const row = (label, f) => `${label}: wasm per frame mean ${f.wasmMeanMs} / p95 ${f.wasmP95Ms} / p99 ${f.wasmP99Ms} ms, ` +
   `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame, main thread CPU ` +
-  `${f.mainThreadCpuPerFrameMs} ms per frame; sound: period ` +
-  `${f.audio.periodMs} ms, ${f.audio.callbacks} callbacks, gap p99 ${f.audio.gapP99Ms} (max ${f.audio.gapMaxMs}) ms, ` +
-  `${f.audio.lateByTwoPeriods} later than two periods\n` + splitRow(f.split);
+  `${f.mainThreadCpuPerFrameMs} ms per frame; ${soundRow(f.audio)}\n` + splitRow(f.split);
 
 const splitRow = ({ all, slowest }) => ['all frames', 'slowest 1%'].map((what, k) => {
   const s = [all, slowest][k];
@@ -274,7 +303,8 @@ async function run(browser, server, { seconds = 10 } = {}) {
   const slow = at(6), fast = at(1);
   const budgets = [
     [`6x, 390x844 dpr 2: wasm per frame p99 ${slow.wasmP99Ms} ms`, 'at most 8 ms', slow.wasmP99Ms <= 8],
-    [`6x, 390x844 dpr 2: sound callbacks later than two periods: ${slow.audio.lateByTwoPeriods}`, 'none', slow.audio.lateByTwoPeriods === 0],
+    [`6x, 390x844 dpr 2: sound late (${slow.audio.output === 'worklet' ? 'render quanta its queue ran dry'
+      : 'callbacks later than two periods'}): ${slow.audio.late}`, 'none', slow.audio.late === 0],
     [`1x, 390x844 dpr 2: wasm per frame mean ${fast.wasmMeanMs} ms`, 'under 0.6 ms', fast.wasmMeanMs < 0.6],
     [`1x, 390x844 dpr 2: ${fast.fps} frames per second`, '60', fast.fps >= 59],
   ];

@@ -3,7 +3,7 @@
 //   the service worker), the wasm side of a frame and the frame rate in the play scene with 60
 //   orbs in 3D at 540x960, the same during autoplay, and the wasm heap over autoplay games;
 //   `phone`: the 3D play scene with 61 orbs (60 filled in beside the waiting one) at phone sizes
-//   under CPU throttling (the stand-in for a slower phone), with the sound's callbacks and the
+//   under CPU throttling (the stand-in for a slower phone), with the sound's gaps and the
 //   draw calls per frame, and what a frame costs when nothing moves (pause menu, end screen,
 //   start menu at rest), each against its budget.
 //   node bench.js [--page DIR] [--runs N] [--seconds S] [--games N] [--speed N] [--only NAME,...]

@@ -15,4 +15,4 @@ if [[ ! -f "$here/node_modules/.package-lock.json" || "$here/package-lock.json" 
   (cd "$here" && npm ci --no-audit --no-fund --silent)
 fi
 cd "$here"
-PAGE_DIR="$page" node --test page.test.js loop.test.js net.test.js records.test.js phone.test.js screen.test.js
+PAGE_DIR="$page" node --test page.test.js loop.test.js net.test.js records.test.js phone.test.js screen.test.js sound.test.js sound-worklet.test.js

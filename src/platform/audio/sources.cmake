@@ -6,6 +6,7 @@ target_sources(orb_platform PRIVATE
   platform/audio/Synth.cpp
   platform/audio/Wav.cpp
   platform/audio/internal/MixerDevice.cpp
+  platform/audio/internal/WebSoundOutput.cpp
 )
 # The oscillators compare and select per sample; without this GCC keeps the compares as branches
 # (they might raise floating-point exceptions, which we never read) and the loops stay scalar.

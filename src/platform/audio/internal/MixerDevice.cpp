@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/MixLimiter.h"
+#include "platform/audio/internal/WebSoundOutput.h"
 #include "platform/core/Log.h"
 
 namespace orb::audio {
@@ -18,17 +19,10 @@ namespace {
 
 constexpr int kFrequency = 44100;
 constexpr int kChannels = 2;
-// A desktop mixes on SDL's own audio thread. A page has no threads: the browser asks for each
-// buffer on the main thread, between frames, and plays the one filled the time before, so a
-// buffer is late only when a frame blocks the thread for longer than one buffer lasts. 1024
-// samples (23 ms) gave audible gaps behind the long frames of a slow phone; 2048 (46 ms) covers
-// three such frames and keeps a tap's sound within about a tenth of a second. (A worklet would
-// still be fed from this thread, so it would need the same lead, through more code.)
-#ifdef __EMSCRIPTEN__
-constexpr int kChunkSamples = 2048;
-#else
+// A desktop mixes on SDL's own audio thread, a buffer of 1024 samples (23 ms) at a time. A page
+// has no threads: its mixing runs on the main thread, ahead of the speaker, and reaches it
+// through the page's own output (WebSoundOutput), which says how many frames a call mixes.
 constexpr int kChunkSamples = 1024;
-#endif
 
 struct State {
   int users = 0;
@@ -54,7 +48,9 @@ bool TryOpen(std::string& error) {
   // No changes allowed: SDL converts to the hardware's rate in its callback, a buffer at a time,
   // so clips play as made; a browser's 48 kHz context would otherwise have the first play of the
   // minute of music resample all of it in one frame.
-  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, kChunkSamples, nullptr, 0) != 0) {
+  int chunk = kChunkSamples;
+  if (const int pageChunk = PrepareWebSoundOutput(); pageChunk > 0) chunk = pageChunk;
+  if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16SYS, kChannels, chunk, nullptr, 0) != 0) {
     error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

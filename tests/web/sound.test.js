@@ -1,0 +1,143 @@
+// The page's sound on its way to the speaker: an audio worklet plays the mix that the main
+// thread makes ahead (or, in a browser without worklets, a script processor), so a long frame
+// leaves no gap as long as the queue's lead holds out, and the page counts the gaps it had.
+// What the browser really plays is read from an analyser put beside the speaker by a script
+// that runs before the page's own.
+//   node --test sound.test.js        (PAGE_DIR=build-web by default)
+'use strict';
+const { test, describe, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const path = require('path');
+const { repo, GamePage, waitingItem, setHidden, serveThePage } = require('./lib');
+
+const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+const served = serveThePage(pageDir, { before, after });
+
+// Everything that connects to a context's speaker also feeds an analyser, without changing
+// what plays; `noWorklet` takes the worklets away, as an older browser (or a page not served
+// securely) has none; `rate` makes every context run at that sample rate, as a phone's does.
+const listening = ({ noWorklet = false, rate = 0 } = {}) => `(() => {
+  if (${noWorklet}) { delete window.AudioWorkletNode; delete window.AudioWorklet; }
+  if (${rate}) {
+    const Real = window.AudioContext;
+    window.AudioContext = function (options) { return new Real({ ...options, sampleRate: ${rate} }); };
+    window.AudioContext.prototype = Real.prototype;
+  }
+  const connect = AudioNode.prototype.connect;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    const result = connect.call(this, target, ...rest);
+    if (target instanceof AudioDestinationNode) {
+      const ctx = this.context;
+      if (!ctx.orbTap) { ctx.orbTap = ctx.createAnalyser(); ctx.orbTap.fftSize = 2048; window.orbTap = ctx.orbTap; }
+      connect.call(this, ctx.orbTap);
+    }
+    return result;
+  };
+})()`;
+
+// The loudest sample the speaker got in the analyser's last 2048 frames.
+const loudness = (gp) => gp.eval(`(() => {
+  if (!window.orbTap) return 0;
+  const samples = new Float32Array(window.orbTap.fftSize);
+  window.orbTap.getFloatTimeDomainData(samples);
+  return samples.reduce((m, v) => Math.max(m, Math.abs(v)), 0);
+})()`);
+
+async function heard(gp, what) {
+  for (let end = Date.now() + 5000; Date.now() < end; await sleep(100)) if ((await loudness(gp)) > 1e-3) return;
+  throw new Error(`the speaker got nothing ${what}`);
+}
+
+const record = (gp) => gp.eval('(({ changes, ...rest }) => rest)(window.orbPage.audio)');
+const stall = (gp, ms) => gp.eval(`(() => { const t = performance.now(); while (performance.now() - t < ${ms}); })()`);
+
+async function playing(gp) {
+  await gp.page.goto(`${served.server.url}?scene=MainGame&mode=3d&seed=1&ads=none`);
+  await gp.waitForState((s) => s.scene === 'MainGame' && s.gameState === 'PLAY' && waitingItem(s), { what: 'the play scene' });
+  assert.equal(await loudness(gp), 0, 'nothing reaches the speaker before a touch');
+  const size = await gp.eval('({ w: innerWidth, h: innerHeight })');
+  await gp.tapAt({ x: size.w / 2, y: size.h * 0.985 });  // below the box: drops nothing
+  await gp.waitFor("window.orbPage.audio.state === 'running'", { timeout: 5000, what: 'the sound to start' });
+}
+
+describe('the sound through the worklet', () => {
+  test('plays after the first touch, with no gap behind a frame shorter than its lead; a longer stall is counted', async () => {
+    const gp = await GamePage.open(served.browser, { init: listening() });
+    try {
+      await playing(gp);
+      await heard(gp, 'after the touch');
+      await sleep(1000);
+      const first = await record(gp);
+      assert.equal(first.output, 'worklet');
+      assert.ok(first.pieces > 10, `the main thread keeps the queue filled: ${JSON.stringify(first)}`);
+      assert.equal(first.underruns, 0, `no gap in steady play: ${JSON.stringify(first)}`);
+      // A frame of most of the lead: the queue still holds.
+      await stall(gp, first.leadMs - 40);
+      await sleep(300);
+      const short = await record(gp);
+      assert.equal(short.underruns, 0, `a ${first.leadMs - 40} ms stall left a gap: ${JSON.stringify(short)}`);
+      // Three times the lead: the queue runs dry, the page says so, and the sound comes back.
+      await stall(gp, 3 * first.leadMs);
+      await sleep(300);
+      const long = await record(gp);
+      assert.ok(long.underruns > 0 && long.missingMs >= first.leadMs, `the gap is counted: ${JSON.stringify(long)}`);
+      assert.ok(long.restarts >= 1, 'the main thread starts the queue again');
+      await heard(gp, 'after the long stall');
+      assert.deepEqual(gp.consoleErrors, []);
+    } finally {
+      await gp.close();
+    }
+  });
+
+  test('a hidden page sleeps with its queue: no gap is counted meanwhile, and the sound goes on when shown', async () => {
+    const gp = await GamePage.open(served.browser, { init: listening() });
+    try {
+      await playing(gp);
+      await heard(gp, 'after the touch');
+      await setHidden(gp, true);
+      await gp.waitFor("window.orbPage.audio.state === 'suspended'", { timeout: 3000, what: 'the sound to sleep' });
+      const counts = ({ pieces, underruns, missingMs }) => ({ pieces, underruns, missingMs });
+      const hidden = counts(await record(gp));
+      await sleep(1500);
+      assert.deepEqual(counts(await record(gp)), hidden, 'nothing is made or played while hidden');
+      await setHidden(gp, false);
+      await gp.waitFor("window.orbPage.audio.state === 'running'", { timeout: 3000, what: 'the sound to wake' });
+      await sleep(1000);
+      const shown = await record(gp);
+      assert.ok(shown.pieces > hidden.pieces, 'the queue is filled again');
+      assert.equal(shown.underruns, 0, `waking left no gap: ${JSON.stringify(shown)}`);
+      await heard(gp, 'after the page was shown again');
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
+describe('other browsers', () => {
+  test('one without worklets plays through a script processor, and a 48 kHz context through either', async () => {
+    const cases = [
+      { what: 'no worklets', noWorklet: true, rate: 0, output: 'script processor' },
+      { what: 'a 48 kHz context', noWorklet: false, rate: 48000, output: 'worklet' },
+      { what: 'no worklets, 48 kHz', noWorklet: true, rate: 48000, output: 'script processor' },
+    ];
+    for (const c of cases) {
+      const gp = await GamePage.open(served.browser, { init: listening(c) });
+      try {
+        await playing(gp);
+        await heard(gp, `with ${c.what}`);
+        await sleep(1000);
+        const state = await record(gp);
+        assert.equal(state.output, c.output, c.what);
+        assert.equal(await gp.eval('window.orbTap.context.sampleRate'), c.rate || 44100, c.what);
+        if (c.output === 'worklet') assert.equal(state.underruns, 0, `${c.what}: ${JSON.stringify(state)}`);
+        // The script processor's buffer is as long as before (2048 frames), in its context's frames.
+        else assert.equal(state.periodMs, (2048 / (c.rate || 44100)) * 1000, c.what);
+        assert.deepEqual(gp.consoleErrors, [], c.what);
+      } finally {
+        await gp.close();
+      }
+    }
+  });
+});

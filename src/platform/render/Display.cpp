@@ -222,11 +222,14 @@ void Display::Resize(int w, int h) {
 
 bool Display::PrepareLayers(Engine& engine) {
   engine.SetScreenSize(width_, height_);
-  layers_ = engine.SystemsOf<RenderLayer>();
-  // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
-  layerOrder_.clear();
-  for (size_t i = 0; i < layers_.size(); ++i) layerOrder_.emplace_back(layers_[i]->LayerOrder(), i);
-  std::sort(layerOrder_.begin(), layerOrder_.end());
+  if (layersOf_ != engine.systemsVersion()) {
+    layersOf_ = engine.systemsVersion();
+    layers_ = engine.SystemsOf<RenderLayer>();
+    // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
+    layerOrder_.clear();
+    for (size_t i = 0; i < layers_.size(); ++i) layerOrder_.emplace_back(layers_[i]->LayerOrder(), i);
+    std::sort(layerOrder_.begin(), layerOrder_.end());
+  }
   RenderContext ctx{renderer_, width_, height_};
   pictures_.clear();
   bool known = true;

@@ -282,7 +282,14 @@ void Display::DrawFrame(Engine& engine) {
   // A new size, or SDL drawn from outside: the GL path has SDL set its state again.
   if (gles_ && redrawNext_) gles_->ForgetSdlState();
   DrawPrepared();
+#ifdef __EMSCRIPTEN__
+  // The browser shows the canvas when the frame's callback returns. SDL's present would run its
+  // queue, empty while the GL path holds the state, and ask EGL for a swap that in the page
+  // only asks WebGL whether its context was lost, a call out of the wasm each frame.
+  if (!gles_ || !gles_->holdsState()) SDL_RenderPresent(renderer_);
+#else
   SDL_RenderPresent(renderer_);
+#endif
   drawnPictures_.swap(pictures_);
   if (!known) drawnPictures_.clear();
   redrawNext_ = false;

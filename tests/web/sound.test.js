@@ -62,6 +62,26 @@ async function playing(gp) {
   await gp.waitFor("window.orbPage.audio.state === 'running'", { timeout: 5000, what: 'the sound to start' });
 }
 
+describe('the sound at the start', () => {
+  test('the sound device opens after the first frame of the start menu, and the menu is silent', async () => {
+    const gp = await GamePage.open(served.browser, { init: listening() });
+    try {
+      await gp.goto(served.server.url);
+      const at = await gp.waitFor(`(() => {
+        const mark = (name) => performance.getEntriesByName(name)[0]?.startTime;
+        const device = mark('orb-sound-device'), frame = mark('orb-first-menu-frame');
+        return device !== undefined && frame !== undefined && { device, frame };
+      })()`, { what: 'the sound device' });
+      assert.ok(at.device > at.frame, `the device opened at ${at.device} ms, the first menu frame was at ${at.frame} ms`);
+      await sleep(1000);
+      assert.notEqual((await record(gp)).state, 'running');
+      assert.equal(await loudness(gp), 0, 'nothing reaches the speaker before a touch');
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
 describe('the sound through the worklet', () => {
   test('plays after the first touch, with no gap behind a frame shorter than its lead; a longer stall is counted', async () => {
     const gp = await GamePage.open(served.browser, { init: listening() });

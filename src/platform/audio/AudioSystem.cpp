@@ -11,7 +11,12 @@ namespace orb {
 
 namespace {
 bool g_silent = false;
-}
+#ifdef __EMSCRIPTEN__
+bool g_deviceAfterFirstFrame = true;
+#else
+bool g_deviceAfterFirstFrame = false;
+#endif
+}  // namespace
 
 AudioSystem::AudioSystem(Engine& engine) : engine_(engine) {}
 
@@ -21,7 +26,7 @@ AudioSystem::~AudioSystem() {
     source->channel_ = -1;
     source->system_ = nullptr;
     source->playing_ = false;
-    source->waitingForClip_ = false;
+    source->waitingToStart_ = false;
   }
   sources_.clear();
   if (state_ == State::Device) audio::MixerDevice::Release();
@@ -33,6 +38,12 @@ bool AudioSystem::silentRequested() { return g_silent; }
 
 void AudioSystem::HoldSound(bool held) { audio::MixerDevice::HoldAll(held); }
 
+void AudioSystem::SetDeviceAfterFirstFrame(bool later) { g_deviceAfterFirstFrame = later; }
+
+bool AudioSystem::deviceAwaited() const {
+  return state_ == State::Unused && g_deviceAfterFirstFrame && !g_silent && framesBegun_ < 2;
+}
+
 bool AudioSystem::EnsureDevice() {
   if (state_ != State::Unused) return state_ == State::Device;
   if (g_silent) {
@@ -43,17 +54,35 @@ bool AudioSystem::EnsureDevice() {
     audio::MixerDevice::Release();  // the failure is logged and remembered by the device
     state_ = State::Silent;
   }
+  // Sources registered while the device was awaited get their channels now, or play silently.
+  for (AudioSource* source : sources_) {
+    if (state_ != State::Device)
+      source->waitingToStart_ = false;
+    else if (source->channel_ < 0) {
+      source->channel_ = audio::MixerDevice::TakeChannel();
+      source->ApplyVolume();
+    }
+  }
   return state_ == State::Device;
 }
 
 void AudioSystem::BeginFrame() {
+  if (framesBegun_ < 2) {
+    const bool awaited = deviceAwaited();
+    ++framesBegun_;
+    // The frame that opens the device makes nothing, so the two costs fall in different frames.
+    if (awaited) {
+      if (!deviceAwaited()) EnsureDevice();
+      return;
+    }
+  }
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   bool stepped = false;
   // Index loop: starting a source calls into the mixer only, never adds or removes sources.
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     AudioSource& source = *sources_[i];
-    if (!source.waitingForClip_) continue;
+    if (!source.waitingToStart_) continue;
     if (!source.clip_->made()) {
       const double left = makingBudget_ - std::chrono::duration<double>(Clock::now() - start).count();
       if (stepped && left <= 0) continue;
@@ -66,8 +95,9 @@ void AudioSystem::BeginFrame() {
 
 void AudioSystem::Register(AudioSource& source) {
   if (std::find(sources_.begin(), sources_.end(), &source) != sources_.end()) return;
+  const bool device = !deviceAwaited() && EnsureDevice();
   sources_.push_back(&source);
-  source.channel_ = EnsureDevice() ? audio::MixerDevice::TakeChannel() : -1;
+  source.channel_ = device ? audio::MixerDevice::TakeChannel() : -1;
 }
 
 void AudioSystem::Unregister(AudioSource& source) {

@@ -25,6 +25,8 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
     }
   }
   var ctx = sdl.audioContext;
+  // On the page's timeline: the device opens after the first frame (AudioSystem).
+  if (window['performance'] && performance['mark']) performance['mark']('orb-sound-device');
   var page = window['orbPage'] = window['orbPage'] || {};
   var record = page['audio'] = page['audio'] || {'state': 'none', 'resumedBy': null, 'changes': []};
   var workletSource = Module[UTF8ToString(workletKey)];

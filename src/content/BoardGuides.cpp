@@ -28,10 +28,12 @@ const float kLargestRadius = ItemRadius(10);
 
 // The orb's own shape, so the guides match what the physics does even for an orb whose level is
 // not the catalogue's (the benchmarks' box filler numbers its orbs past the top so none merge).
+// The item's own references to its shapes: asked every frame of a full box, a look through
+// each orb's components was a good part of the guides' cost.
 float RadiusOf(const BallItem& item) {
   const float scale = item.transform().lossyScale().x;
-  if (auto* circle = item.gameObject().GetComponent<CircleCollider2D>()) return circle->radius() * scale;
-  if (auto* sphere = item.gameObject().GetComponent<SphereCollider>()) return sphere->radius() * scale;
+  if (auto* circle = item.circleShape()) return circle->radius() * scale;
+  if (auto* sphere = item.sphereCollider) return sphere->radius() * scale;
   return ItemRadius(item.item_Index) * scale;
 }
 
@@ -104,11 +106,12 @@ void DropGuide::Update() {
 }
 
 void DeathLineWarning::Awake() {
-  if (auto* sprite = gameObject().GetComponent<SpriteRenderer>()) base_ = sprite->color;
+  sprite_ = gameObject().GetComponent<SpriteRenderer>();
+  if (sprite_) base_ = sprite_->color;
 }
 
 void DeathLineWarning::Update() {
-  auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+  SpriteRenderer* sprite = sprite_;
   GameManager* gm = GameManager::instance.get();
   if (!sprite || !gm) return;
   bool near = false;

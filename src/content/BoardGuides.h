@@ -54,6 +54,7 @@ class DeathLineWarning : public Behaviour {
   bool warningShown() const { return shown_; }
 
  private:
+  SpriteRenderer* sprite_ = nullptr;  // the line's, found by Awake
   Color base_{};
   bool shown_ = false;
 };

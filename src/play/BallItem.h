@@ -39,6 +39,8 @@ class BallItem final : public Behaviour {
   bool tumbleDrawn() const { return random_R; }
   /// The tumble direction, each component in [-360, 360].
   Vec3 tumble() const { return r; }
+  /// The 2D collision shape Awake found; none in 3D mode.
+  CircleCollider2D* circleShape() const { return circleCollider; }
 
   // The item record, in declared order.
   /// Points this item is worth when a merge creates it or the sweep removes it.

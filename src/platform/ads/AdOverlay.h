@@ -46,6 +46,8 @@ class AdOverlay : public EngineSystem, public RenderLayer, public PointerSink {
   /// A showing ad counts down and is drawn every frame; none draws nothing.
   std::uint64_t PreparePicture(const RenderContext&) override { return showing_ ? 0 : 1; }
   void Draw(RenderContext& ctx) override;
+  /// With no ad showing Draw calls nothing of SDL's.
+  bool DrawsOnlyGeometry() const override { return !showing_; }
   /// Consumes every event while an ad shows; a press released on the close button closes it.
   bool OnPointer(const PointerEvent& event) override;
 

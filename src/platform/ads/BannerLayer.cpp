@@ -33,6 +33,11 @@ std::uint64_t BannerLayer::PreparePicture(const RenderContext& ctx) {
   return key.Get();
 }
 
+bool BannerLayer::DrawsOnlyGeometry() const {
+  auto* network = engine_.FindSystem<LocalAdNetwork>();
+  return !network || network->VisibleBanners().empty();
+}
+
 void BannerLayer::Draw(RenderContext& ctx) {
   auto* network = engine_.FindSystem<LocalAdNetwork>();
   if (!network || !ctx.renderer) return;

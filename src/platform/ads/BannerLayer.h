@@ -22,6 +22,8 @@ class BannerLayer : public EngineSystem, public RenderLayer {
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws each visible banner as a 320 by 50 dp strip reading "Test Ad".
   void Draw(RenderContext& ctx) override;
+  /// With no banner visible Draw calls nothing of SDL's.
+  bool DrawsOnlyGeometry() const override;
 
  private:
   Engine& engine_;

@@ -81,6 +81,8 @@ TTF_Font* ToastLayer::FontFor(int pixelHeight) {
 
 std::uint64_t ToastLayer::PreparePicture(const RenderContext&) { return Toast::Current() ? 0 : 1; }
 
+bool ToastLayer::DrawsOnlyGeometry() const { return !Toast::Current(); }
+
 void ToastLayer::Draw(RenderContext& ctx) {
   if (!ctx.renderer || ctx.width <= 0 || ctx.height <= 0) return;
   auto text = Toast::Current();

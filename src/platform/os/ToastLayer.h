@@ -21,6 +21,8 @@ class ToastLayer : public EngineSystem, public RenderLayer {
   std::uint64_t PreparePicture(const RenderContext& ctx) override;
   /// Draws nothing when no toast lasts or the font cannot be had (logged once).
   void Draw(RenderContext& ctx) override;
+  /// With no toast lasting Draw calls nothing of SDL's.
+  bool DrawsOnlyGeometry() const override;
 
  private:
   TTF_Font* FontFor(int pixelHeight);

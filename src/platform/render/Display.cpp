@@ -188,7 +188,13 @@ void Display::ReleaseRenderer() {
   }
 }
 
+SDL_Renderer* Display::sdlRenderer() const {
+  if (gles_) gles_->GiveStateBack();
+  return renderer_;
+}
+
 void Display::RefreshWindowTarget() {
+  if (gles_) gles_->ForgetSdlState();  // SDL's viewport changes
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
   // In the page the output is the canvas, which must not pass what the drawing buffer holds;
@@ -242,10 +248,9 @@ void Display::DrawPrepared() {
     SDL_RenderClear(renderer_);
   }
   RenderContext ctx{renderer_, width_, height_};
-  // The GL path keeps its state from one layer to the next while only it draws (one setup and
-  // one hand-back for the world and the overlay, and none in the next frame when SDL drew
-  // nothing, which the path sees for itself); a layer that may draw through SDL gets SDL's
-  // state back first. Layers do not clear through SDL.
+  // The GL path keeps its state from one layer to the next while only it draws, and on into the
+  // next frame (no hand-over at all while SDL draws nothing); a layer that may draw through SDL
+  // gets SDL's state back first. Layers do not clear through SDL.
   if (gles_) gles_->BeginFrame();
   for (auto& [order, i] : layerOrder_) {
     RenderLayer* layer = layers_[i];
@@ -282,6 +287,7 @@ void Display::DrawFrame(Engine& engine) {
 
 void Display::WaitForFrame() {
   if (!renderer_) return;
+  if (gles_) gles_->GiveStateBack();  // SDL flushes before it reads
   std::uint8_t pixel[4];
   SDL_Rect one{0, 0, 1, 1};
   SDL_RenderReadPixels(renderer_, &one, SDL_PIXELFORMAT_RGBA32, pixel, 4);

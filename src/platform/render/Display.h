@@ -77,8 +77,9 @@ class Display {
   /// The window for the event pump; nullptr offscreen.
   SDL_Window* sdlWindow() const { return window_; }
   /// The renderer the layers draw with; owned by the display. Whoever draws with it outside
-  /// the layers calls RedrawNext() before the next DrawFrame.
-  SDL_Renderer* sdlRenderer() const { return renderer_; }
+  /// the layers calls RedrawNext() before the next DrawFrame. Asking for it gives SDL its GL
+  /// state back (the layers' GL path keeps its own from frame to frame).
+  SDL_Renderer* sdlRenderer() const;
   /// The render driver's name ("software", "opengles2", ...).
   const std::string& driverName() const { return driver_; }
   /// Whether the layers draw into the window through their own GL path (SDL's GLES2 renderer).

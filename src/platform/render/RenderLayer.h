@@ -28,8 +28,9 @@ class RenderLayer {
   /// After PreparePicture: true when this frame's Draw starts by clearing the whole target, so a
   /// display drawing this layer first need not clear it before.
   virtual bool ClearsTarget() const { return false; }
-  /// True when Draw hands all it draws to DrawGeometry and makes no other SDL call that draws,
-  /// flushes or binds: the display's GL path may then keep its GL state from the layer before.
+  /// True when this frame's Draw hands all it draws to DrawGeometry (or draws nothing) and makes
+  /// no other SDL call that draws, flushes or binds: the display's GL path may then keep its GL
+  /// state from the layer before.
   /// A layer that draws through SDL itself does not clear the target (DrawGeometry can).
   virtual bool DrawsOnlyGeometry() const { return false; }
 };

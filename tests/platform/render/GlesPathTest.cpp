@@ -457,6 +457,52 @@ TEST_F(GlesPathTest, FramesOnlyTheGlPathDrawsGoOnFromTheStateGivenBack) {
   }
 }
 
+// The GL path keeps its GL state from one frame to the next: drawing through the window's
+// renderer after such frames (asked of the display, as whoever draws outside the layers does)
+// comes out as SDL draws on its own, a frame ending on the spheres' program and blending or on
+// the overlay's; and the display's frame after it as SDL draws that.
+TEST_F(GlesPathTest, DrawingThroughSdlAfterFramesOfTheGlPathLooksAsSdlDraws) {
+  throughDisplay = true;
+  SphereModel& orb = Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0),
+                         Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+  Text& text = Label({0.5f, 0.9f});
+  std::vector<std::uint32_t> green(8 * 8, 0xff3cb41eu);  // ARGB
+  for (bool overlay : {true, false}) {
+    text.gameObject().SetActive(overlay);
+    for (int frame = 0; frame < 2; ++frame) {
+      orb.transform().SetPosition({-1.2f + 0.1f * static_cast<float>(frame), 2.2f, 0});
+      engine.Frame(1.f / 60);
+      window->DrawFrame(engine);
+    }
+    SDL_Renderer* r = window->sdlRenderer();
+    SDL_Texture* solid = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 8, 8);
+    ASSERT_NE(solid, nullptr) << SDL_GetError();
+    SDL_UpdateTexture(solid, nullptr, green.data(), 8 * 4);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(r, 10, 20, 30, 255);
+    SDL_RenderClear(r);
+    SDL_SetRenderDrawColor(r, 200, 50, 50, 255);
+    SDL_Rect fill{20, 40, 60, 60}, copy{120, 40, 60, 60};
+    SDL_RenderFillRect(r, &fill);
+    SDL_RenderCopy(r, solid, nullptr, &copy);
+    std::vector<std::uint8_t> pixels(static_cast<size_t>(window->width()) * window->height() * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), window->width() * 4), 0);
+    SDL_DestroyTexture(solid);
+    window->RedrawNext();
+    const struct {
+      int x, y;
+      Rgba8 want;
+    } spots[] = {{50, 70, {200, 50, 50, 255}}, {150, 70, {60, 180, 30, 255}}, {220, 300, {10, 20, 30, 255}}};
+    for (const auto& spot : spots) {
+      const std::uint8_t* p = &pixels[(static_cast<size_t>(spot.y) * window->width() + spot.x) * 4];
+      EXPECT_NEAR(p[0], spot.want.r, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+      EXPECT_NEAR(p[1], spot.want.g, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+      EXPECT_NEAR(p[2], spot.want.b, 1) << "overlay " << overlay << " at " << spot.x << "," << spot.y;
+    }
+    ExpectSamePicture(overlay ? "after SDL drew, with the overlay" : "after SDL drew, spheres last");
+  }
+}
+
 std::pair<Vec2, int> GlesPathTest::Whitest(const Disc& c) const {
   std::pair<Vec2, int> best{{0, 0}, -1};
   for (int y = std::max(0, static_cast<int>(c.y - c.r)); y < std::min(h, static_cast<int>(c.y + c.r) + 1); ++y)
@@ -501,7 +547,7 @@ TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
   large.transform().SetPosition({2.4f, -3.7f, 0});
   auto& largeModel = large.AddComponent<SphereModel>();
   largeModel.radius = 0.5f;
-  largeModel.texture = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+  largeModel.texture = Checker(1100, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});  // wider than the atlas
 
   ExpectSamePicture("spheres");
   tumbling.transform().Rotate({40, 65, 10});
@@ -536,7 +582,7 @@ TEST_F(GlesPathTest, ShadedSpheresLookAsTheirTrianglesDo) {
 // per sphere, and more vertices than 16-bit indices reach, so the runs that share where their
 // indices count from must start counting afresh on the way.
 TEST_F(GlesPathTest, ALayerOfMoreVerticesThanShortIndicesReachDrawsAsSdlDrawsIt) {
-  TexturePtr own = Checker(600, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});
+  TexturePtr own = Checker(1100, 300, Color{1, 0.5f, 0, 1}, Color{0, 0.5f, 1, 1});  // wider than the atlas
   for (int i = 0; i < 700; ++i) {
     GameObject& o = engine.CreateObject("stretched");
     int at = i % 130, layer = i / 130;  // five layers over one another, the later nearer
@@ -552,6 +598,20 @@ TEST_F(GlesPathTest, ALayerOfMoreVerticesThanShortIndicesReachDrawsAsSdlDrawsIt)
   ASSERT_NE(camera, nullptr);
   EXPECT_GT(engine.System<WorldRenderer>().BuildGeometry(*camera, true).vertices().size(), 65535u);
   EXPECT_GT(worldDrawCalls, 600);
+}
+
+// Long strips (a line across the box, a wide label) go into the atlas with the rest: sprites
+// of one blending between them share their draw call. An image wider than the atlas cannot.
+TEST_F(GlesPathTest, LongStripsShareTheirNeighboursDrawCall) {
+  Sprite({0, 2, 0}, {4, 0.3f}, Color{0.3f, 0.35f, 0.5f, 1});
+  SpriteRenderer& strip = Sprite({0, 1, 0}, {4, 0.1f}, Color{1, 1, 1, 0.8f}, Checker(540, 8, Color{1, 1, 0, 1}, Color{0, 0, 0, 0}));
+  Sprite({0, 0, 0}, {4, 0.5f}, Color{1, 1, 1, 1}, Checker(760, 120, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
+  Sprite({0, -1, 0}, {1, 1}, Color{0.2f, 0.8f, 0.2f, 1});
+  ExpectSamePicture("strips");
+  EXPECT_EQ(worldDrawCalls, 1);
+  strip.sprite = Checker(1100, 8, Color{1, 1, 0, 1}, Color{0, 0, 0, 0});
+  ExpectSamePicture("a strip wider than the atlas");
+  EXPECT_EQ(worldDrawCalls, 3);
 }
 
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {

@@ -101,9 +101,11 @@ struct SphereVertex {
 constexpr int kSphereStride = static_cast<int>(sizeof(SphereVertex));
 // The quad reaches past the rim by the outline's feather and a pixel of coverage.
 constexpr float kSphereQuadMargin = kOutlineFeather + 1.f;
-// Anything larger (the backdrop) is drawn from its own texture.
-constexpr int kMaxAtlasImage = 512;
 constexpr int kFirstAtlasSize = 1024, kLargestAtlasSize = 4096;
+// Images of more pixels than this (the backdrop), or wider or taller than the first atlas, are
+// drawn from their own textures. A long strip (the death line, a wide label) goes in: alone it
+// cost a texture switch and a draw call of its own every frame.
+constexpr int kMaxAtlasImagePixels = 512 * 512;
 constexpr int kMaxRunVertices = 65535;  // 16-bit indices: what every WebGL has
 
 // SDL's factors for its blend modes, so a picture drawn here blends as one drawn by SDL.
@@ -268,8 +270,9 @@ struct GlesPath::Impl {
   }
 
   static bool AtlasFits(const Texture* t) {
-    return t->blend() == Texture::Blend::Alpha && t->linearFilter() && t->width() <= kMaxAtlasImage &&
-           t->height() <= kMaxAtlasImage;
+    constexpr int kSide = kFirstAtlasSize - 2;  // with the border
+    return t->blend() == Texture::Blend::Alpha && t->linearFilter() && t->width() <= kSide && t->height() <= kSide &&
+           t->width() * t->height() <= kMaxAtlasImagePixels;
   }
 
   void MakeAtlasTexture(Atlas& a, int size) {
@@ -434,6 +437,18 @@ struct GlesPath::Impl {
     if (clear) gl.glClear(GL_COLOR_BUFFER_BIT);  // in SDL's clear colour, which is the one asked for
     gl.glEnableVertexAttribArray(kTexCoordAttribute);
     st.held = true;
+    return true;
+  }
+
+  // A clear while this path holds the state (a frame going on from the one before): GL's
+  // clear colour is still SDL's, and so are its viewport and scissor, while the target is as
+  // large as when SDL last set them.
+  bool ClearHeld(const Rgba8& clear, int w, int h) {
+    const State& st = state;
+    if (!st.sdlClearKnown || clear.r != st.sdlClear.r || clear.g != st.sdlClear.g || clear.b != st.sdlClear.b ||
+        w != st.knownWidth || h != st.knownHeight)
+      return false;
+    gl.glClear(GL_COLOR_BUFFER_BIT);
     return true;
   }
 
@@ -748,7 +763,9 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
   if (w <= 0 || h <= 0) return {};
   const bool nothing = geometry.indices().empty() && geometry.spheres().empty();
   if (nothing && !clearFirst) return {};
-  if (m.state.held && clearFirst) {
+  // Outside a frame a Draw starts from SDL's state, after what SDL queued meanwhile.
+  if (m.state.held && !m.state.holdBetweenDraws) m.GiveStateBack();
+  if (m.state.held && clearFirst && !m.ClearHeld(*clearFirst, w, h)) {
     m.GiveStateBack();  // the clear goes where SDL's would
     m.state.sdlKnown = false;
   }
@@ -790,10 +807,7 @@ void GlesPath::ForgetSdlState() {
 
 std::uint64_t GlesPath::stateSetups() const { return impl_->state.setups; }
 
-void GlesPath::EndFrame() {
-  impl_->state.holdBetweenDraws = false;
-  impl_->GiveStateBack();
-}
+void GlesPath::EndFrame() { impl_->state.holdBetweenDraws = false; }
 
 GlesPath* GlesPathFor(SDL_Renderer* renderer) {
   for (auto& [r, path] : Registry())

@@ -21,11 +21,13 @@ enum class AtlasLayer { World = 0, Overlay = 1, Count = 2 };
 /// frame's work in the page, and the spheres' triangles built on the CPU most of the rest.
 /// Everything else (clearing, other layers, drawing into a texture target) stays SDL's.
 ///
-/// Each Draw takes the GL state from SDL (what SDL queued is drawn first) and gives SDL's back
-/// when it is done. Between BeginFrame and EndFrame the state is kept from one Draw to the next
-/// instead, for layers that draw through this path one after another: one setup and one
-/// hand-back for them all. Whoever draws through SDL in between calls GiveStateBack first, and
-/// ForgetSdlState when SDL's own state may change (see there).
+/// Outside a frame each Draw takes the GL state from SDL (what SDL queued is drawn first) and
+/// gives SDL's back when it is done. From BeginFrame on the state is kept from one Draw to the
+/// next instead, and past EndFrame into the next frame, until GiveStateBack: a window whose
+/// frames only this path draws hands no state over at all (in the page every GL call, and every
+/// question asked of GL, is a call out of the wasm). Whoever draws through SDL, or has SDL
+/// flush what it queued, calls GiveStateBack first, and ForgetSdlState when SDL's own state may
+/// change (see there).
 class GlesPath {
  public:
   /// Compiles the path for `renderer`, whose GL context is current; nullptr (with one log line)
@@ -46,9 +48,11 @@ class GlesPath {
                    const Rgba8* clearFirst = nullptr);
   /// From now on a Draw leaves the GL state as it drew, for the next Draw to go on from.
   void BeginFrame();
-  /// Gives SDL its GL state back now, if a Draw kept this path's; SDL may draw after it.
+  /// Gives SDL its GL state back now, if this path holds it; SDL may draw after it.
   void GiveStateBack();
-  /// Gives SDL its state back, and every Draw after gives it back itself again.
+  /// The frame's draws are done: a Draw after this, outside a frame, starts from SDL's state
+  /// and gives it back again. The state stays this path's until then (or GiveStateBack), for
+  /// the next frame to go on from.
   void EndFrame();
   /// Gives SDL its state back and forgets what it was, for when SDL's state may change without
   /// a draw (a clear, a new viewport or target) or may have changed unseen: the frame's next

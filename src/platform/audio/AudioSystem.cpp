@@ -13,8 +13,10 @@ namespace {
 bool g_silent = false;
 #ifdef __EMSCRIPTEN__
 bool g_deviceAfterFirstFrame = true;
+int g_makingDelay = 60;
 #else
 bool g_deviceAfterFirstFrame = false;
+int g_makingDelay = 0;
 #endif
 }  // namespace
 
@@ -39,6 +41,8 @@ bool AudioSystem::silentRequested() { return g_silent; }
 void AudioSystem::HoldSound(bool held) { audio::MixerDevice::HoldAll(held); }
 
 void AudioSystem::SetDeviceAfterFirstFrame(bool later) { g_deviceAfterFirstFrame = later; }
+
+void AudioSystem::SetMakingDelay(int frames) { g_makingDelay = frames; }
 
 bool AudioSystem::deviceAwaited() const {
   return state_ == State::Unused && g_deviceAfterFirstFrame && !g_silent && framesBegun_ < 2;
@@ -79,11 +83,13 @@ void AudioSystem::BeginFrame() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point start = Clock::now();
   bool stepped = false;
+  bool mayMake = framesWithDevice_ >= g_makingDelay || state_ != State::Device;
   // Index loop: starting a source calls into the mixer only, never adds or removes sources.
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     AudioSource& source = *sources_[i];
     if (!source.waitingToStart_) continue;
-    if (!source.clip_->made()) {
+    if (!source.clip_->made() && !mayMake) mayMake = audio::MixerDevice::Audible();
+    if (!source.clip_->made() && mayMake) {
       const double left = makingBudget_ - std::chrono::duration<double>(Clock::now() - start).count();
       if (stepped && left <= 0) continue;
       source.clip_->MakeFor(std::max(left, 0.0));
@@ -91,6 +97,7 @@ void AudioSystem::BeginFrame() {
     }
     if (source.clip_->made()) source.StartOnChannel();
   }
+  if (state_ == State::Device && framesWithDevice_ < g_makingDelay) ++framesWithDevice_;
 }
 
 void AudioSystem::Register(AudioSource& source) {

@@ -31,6 +31,11 @@ class AudioSystem : public EngineSystem {
   /// sources played before then wait for the device (counting as playing) and start when it
   /// opens. True on the page, whose sound stays silent until a touch anyway; false elsewhere.
   static void SetDeviceAfterFirstFrame(bool later);
+  /// Process-wide: while the device's sound cannot be heard yet (a page's context before its
+  /// first touch), the clips that sources wait for are made only from this many frames after the
+  /// device opened, so the frames right after the start pay nothing for them; once the sound is
+  /// heard they are made at once. 60 on the page, 0 elsewhere.
+  static void SetMakingDelay(int frames);
 
   /// Opens the device on the first call (logging a fallback to the dummy driver or a silent run)
   /// and gives the sources made before it their channels (or, silent, lets those that wait play
@@ -52,8 +57,8 @@ class AudioSystem : public EngineSystem {
   /// Sets that time; 0 makes one step a frame.
   void SetMakingBudget(double secondsPerFrame) { makingBudget_ = secondsPerFrame; }
   /// Frame start: opens an awaited device at the second frame, makes the clips that sources
-  /// wait for, at least one step a frame while one waits, and starts each waiting source once
-  /// its clip is made.
+  /// wait for (after the making delay), at least one step a frame while one waits, and starts
+  /// each waiting source once its clip is made.
   void BeginFrame() override;
 
  private:
@@ -69,6 +74,7 @@ class AudioSystem : public EngineSystem {
   State state_ = State::Unused;
   double makingBudget_ = kMakingSecondsPerFrame;
   int framesBegun_ = 0;
+  int framesWithDevice_ = 0;  // counted up to the making delay
   std::vector<AudioSource*> sources_;
 };
 

@@ -348,6 +348,41 @@ TEST_F(DeviceAfterFirstFrameTest, ASilentRunNeverWaits) {
   AudioSystem::SetSilent(false);
 }
 
+// What nobody can hear yet is made later: the dummy driver is never heard.
+TEST_F(DeviceSourceTest, WhileTheSoundIsNotHeardClipsAreMadeOnlyAfterTheMakingDelay) {
+  AudioSystem::SetMakingDelay(3);
+  audio().SetMakingBudget(0);
+  int calls = 0;
+  auto slow = AudioClip::MadeInSteps("slow", AudioClip::kSampleRate, [&calls](std::vector<std::int16_t>& out) {
+    if (++calls < 2) return false;
+    out.assign(2 * AudioClip::kSampleRate, 1000);
+    return true;
+  });
+  AudioSource& music = Source("music");
+  music.SetClip(slow);
+  music.loop = true;
+  music.Play();
+  AudioSource& click = Source("click");
+  click.SetClip(clip);
+  ASSERT_TRUE(audio().hasDevice());
+  EXPECT_FALSE(audio::MixerDevice::Audible());
+  const struct {
+    int calls;
+    bool musicOnChannel;
+  } afterFrame[] = {{0, false}, {0, false}, {0, false}, {1, false}, {2, true}};
+  for (const auto& expected : afterFrame) {
+    Frames(1);
+    SCOPED_TRACE(engine->frameCount());
+    EXPECT_EQ(calls, expected.calls);
+    EXPECT_EQ(Mix_Playing(music.channel()) == 1, expected.musicOnChannel);
+    EXPECT_TRUE(music.isPlaying());
+  }
+  click.Play();
+  EXPECT_EQ(Mix_Playing(click.channel()), 1) << "a clip that is made plays at once";
+  engine.reset();
+  AudioSystem::SetMakingDelay(0);
+}
+
 TEST_F(DeviceSourceTest, TwoEnginesShareTheDeviceAndTheLastOneClosesIt) {
   AudioSource& a = Source("a");
   auto other = std::make_unique<Engine>();

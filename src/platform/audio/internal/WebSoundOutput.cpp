@@ -136,6 +136,11 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
   return chunkFrames;
 });
 
+EM_JS(int, orb_js_sound_audible, (), {
+  var sdl = Module['SDL2'];
+  return sdl && sdl.audioContext && sdl.audioContext['state'] === 'running' ? 1 : 0;
+});
+
 namespace orb::audio {
 
 namespace {
@@ -149,12 +154,15 @@ constexpr double kLeadSeconds = 0.12;
 
 int PrepareWebSoundOutput() { return orb_js_prepare_sound_output(kChunkFrames, kLeadSeconds, "orbSoundWorklet"); }
 
+bool WebSoundAudible() { return orb_js_sound_audible() != 0; }
+
 }  // namespace orb::audio
 
 #else
 
 namespace orb::audio {
 int PrepareWebSoundOutput() { return 0; }
+bool WebSoundAudible() { return true; }
 }  // namespace orb::audio
 
 #endif

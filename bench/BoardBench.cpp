@@ -1,8 +1,11 @@
 // Board play: one whole frame with a full box, and headless autoplay throughput.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "Budget.h"
 #include "app/Autoplay.h"
@@ -12,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/physics2d/Rigidbody2D.h"
 #include "platform/physics3d/Rigidbody.h"
+#include "platform/physics3d/SphereCollider.h"
 #include "play/BallItem.h"
 #include "play/GameManager.h"
 
@@ -43,6 +47,53 @@ void BM_BoardFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BoardFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// How a settled 3D pile looks, for changes to the physics that must keep it looking right: the
+// mean height of the orbs' centres and the deepest and mean overlap of two touching orbs, in
+// world units (a sinking pile overlaps more). One box is one sample of a chaotic settling: the
+// overlaps move little between equally good solvers, the height by a few hundredths.
+struct PileShape {
+  double meanHeight = 0, deepestOverlap = 0, meanOverlap = 0;
+};
+
+PileShape MeasurePile() {
+  struct Orb {
+    Vec3 centre;
+    float radius;
+  };
+  std::vector<Orb> orbs;
+  GameManager::instance->item_now_in_box.ForEach([&](BallItem& item) {
+    const auto* sphere = item.gameObject().GetComponent<SphereCollider>();
+    if (!sphere) return;
+    const Vec3 scale = item.transform().lossyScale();
+    orbs.push_back({item.transform().position(), sphere->radius() * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)})});
+  });
+  PileShape shape;
+  int touching = 0;
+  for (size_t i = 0; i < orbs.size(); ++i) {
+    shape.meanHeight += orbs[i].centre.y / static_cast<double>(orbs.size());
+    for (size_t j = i + 1; j < orbs.size(); ++j) {
+      const double overlap = orbs[i].radius + orbs[j].radius - (orbs[i].centre - orbs[j].centre).Length();
+      shape.deepestOverlap = std::max(shape.deepestOverlap, overlap);
+      if (overlap > 0) {
+        shape.meanOverlap += overlap;
+        ++touching;
+      }
+    }
+  }
+  if (touching) shape.meanOverlap /= touching;
+  return shape;
+}
+
+bool PileAsleep() {
+  bool asleep = true;
+  GameManager::instance->item_now_in_box.ForEach([&](BallItem& item) {
+    const auto* body = item.gameObject().GetComponent<Rigidbody>();
+    // (The orb waiting at the dropper is kinematic and never sleeps.)
+    asleep = asleep && (!body || body->isKinematic() || body->IsSleeping());
+  });
+  return asleep;
+}
+
 // A frame of the 3D board while the pile of a freshly filled box settles, from 1 s to 4 s after
 // the fill (every orb awake and jittering, its contacts delivered each step): the page's hardest
 // steady case. Each iteration is one such box; the time is per frame of the window.
@@ -61,6 +112,14 @@ void BM_BoardSettlingFrame(benchmark::State& state) {
     for (int i = 0; i < kFrames; ++i) RunAppFrame(engine, kFrame);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kFrames);
     items = static_cast<double>(GameManager::instance->item_now_in_box.Count());
+    // After the window (outside its time): the pile's shape once it sleeps.
+    int frames = 60 + kFrames;
+    for (; frames < 60 * 30 && !PileAsleep(); ++frames) RunAppFrame(engine, kFrame);
+    const PileShape shape = MeasurePile();
+    state.counters["settled_height"] = shape.meanHeight;
+    state.counters["deepest_overlap"] = shape.deepestOverlap;
+    state.counters["mean_overlap"] = shape.meanOverlap;
+    state.counters["frames_to_sleep"] = frames;
   }
   state.counters["items"] = items;
 }

@@ -105,9 +105,12 @@ btDefaultCollisionConstructionInfo PoolSizes() {
 
 // Bullet's world, less the work that bodies here never need. Before each step it predicts
 // every awake body's motion to find those fast enough for continuous collision, which no body
-// of this world ever asks for (a drop is far slower than a radius per step). And it damps and
+// of this world ever asks for (a drop is far slower than a radius per step). It damps and
 // predicts the motion of every dynamic body, asleep or not, though a sleeping one stands still
-// with its velocities held at zero.
+// with its velocities held at zero. And the predicted poses only widen each moving body's
+// bounds by its motion, for continuous collision too (the world turns that off): the step's
+// contacts come from the bodies' poses at its start, and the bounds already reach past the
+// distance at which a contact begins, so the pairs that can touch are found without them.
 class SphereBoxWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -122,7 +125,6 @@ class SphereBoxWorld : public btDiscreteDynamicsWorld {
       // Bullet's applyDamping, with its factors looked up (no body here uses its additional damping).
       body.setLinearVelocity(body.getLinearVelocity() * damping_.Factor(body.getLinearDamping(), timeStep));
       body.setAngularVelocity(body.getAngularVelocity() * damping_.Factor(body.getAngularDamping(), timeStep));
-      body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
     }
   }
 
@@ -277,6 +279,8 @@ Physics3DWorld::Physics3DWorld(Engine&) : impl_(std::make_unique<Impl>()) {
   gDeactivationTime = kTimeToSleep;
   // Sleeping bodies keep their bounds; SyncPose refreshes those of bodies moved by hand.
   impl_->world.setForceUpdateAllAabbs(false);
+  // Bounds from the pose alone, not widened by the predicted motion (see SphereBoxWorld).
+  impl_->world.getDispatchInfo().m_useContinuous = false;
 }
 
 Physics3DWorld::~Physics3DWorld() {

@@ -64,8 +64,17 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
       var Worklet = window['AudioWorkletNode'];
       var node = new Worklet(ctx, 'orb-sound-queue',
           {'numberOfInputs': 0, 'numberOfOutputs': 1, 'outputChannelCount': [2]});
+      var lastTop = 0;  // performance.now() of the last top-up while running; 0 while not
       var top = function() {
-        if (!handler || ctx['state'] !== 'running') return;
+        if (!handler || ctx['state'] !== 'running') {
+          lastTop = 0;
+          return;
+        }
+        // How long the main thread was away between two top-ups: a gap in the sound is to be
+        // expected only behind an absence longer than the lead.
+        var t = performance.now();
+        if (lastTop && t - lastTop > record['longestAwayMs']) record['longestAwayMs'] = t - lastTop;
+        lastTop = t;
         var now = Math.round(ctx['currentTime'] * ctx['sampleRate']);
         // Fallen behind (or the first piece): start again two render quanta ahead, as soon as
         // the clock the worklet reads allows.
@@ -99,6 +108,7 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
       record['queuedMinMs'] = null;
       record['restarts'] = 0;
       record['pieces'] = 0;
+      record['longestAwayMs'] = 0;
       // The first piece goes at once when the context runs already, else when a touch starts it.
       ctx.addEventListener('statechange', top);
       top();

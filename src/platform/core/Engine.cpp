@@ -110,7 +110,8 @@ void Engine::RunPhysicsStep() {
   size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject& o = *objects_[i];
-    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    // Most objects (the overlay's above all) have no behaviour: skipped before their flags.
+    if (o.behaviours_.empty() || o.destroyed() || !o.activeInHierarchy()) continue;
     for (size_t c = 0; c < o.behaviours_.size() && !o.destroyed(); ++c)
       if (Behaviour* b = o.behaviours_[c]; b->started_) b->FixedUpdate();
   }
@@ -141,7 +142,7 @@ void Engine::RunUpdates() {
   size_t n = objects_.size();
   for (size_t i = 0; i < n; ++i) {
     GameObject& o = *objects_[i];
-    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    if (o.behaviours_.empty() || o.destroyed() || !o.activeInHierarchy()) continue;
     for (size_t c = 0; c < o.behaviours_.size() && !o.destroyed(); ++c)
       if (Behaviour* b = o.behaviours_[c]; b->started_) b->Update();
   }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/render/Texture.h"
@@ -22,6 +25,20 @@ namespace {
 // The disabled look: mostly grey and half transparent.
 constexpr float kDisabledSaturation = 0.f;
 constexpr float kDisabledAlpha = 0.5f;
+
+// The component as a graphic, or nullptr. Graphic is a second base of the widgets, so this is
+// a cast across the hierarchy, which searches it whole, for every component of every widget
+// each frame; whether a kind of component is a graphic at all is kept per dynamic type (the
+// overlay has a handful), and only a graphic is cast.
+const Graphic* GraphicOf(const Component& c) {
+  thread_local std::vector<std::pair<const std::type_info*, bool>> kinds;
+  const std::type_info& type = typeid(c);
+  for (const auto& [kind, graphic] : kinds)
+    if (*kind == type) return graphic ? dynamic_cast<const Graphic*>(&c) : nullptr;
+  const Graphic* g = dynamic_cast<const Graphic*>(&c);
+  kinds.emplace_back(&type, g != nullptr);
+  return g;
+}
 
 bool Live(const Canvas* c) {
   return c->attached() && !c->gameObject().destroyed() && c->gameObject().activeInHierarchy();
@@ -105,7 +122,7 @@ void UiSystem::WalkTree(GameObject& o, const Rect& parent, float scale, PaintSty
     }
   }
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get())) visit(*g, rect, style);
+    if (auto* g = GraphicOf(*c)) visit(*g, rect, style);
   for (Transform* child : o.transform().children()) WalkTree(child->gameObject(), rect, scale, style, false, visit);
 }
 
@@ -227,7 +244,7 @@ GameObject* UiSystem::HitTree(GameObject& o, const Rect& parent, float scale, Ve
     if (GameObject* hit = HitTree((*it)->gameObject(), rect, scale, p, false)) return hit;
   if (!rect.Contains(p)) return nullptr;
   for (auto& c : o.components())
-    if (auto* g = dynamic_cast<const Graphic*>(c.get()); g && g->raycastTarget) return &o;
+    if (auto* g = GraphicOf(*c); g && g->raycastTarget) return &o;
   return nullptr;
 }
 

@@ -614,6 +614,31 @@ TEST_F(GlesPathTest, LongStripsShareTheirNeighboursDrawCall) {
   EXPECT_EQ(worldDrawCalls, 3);
 }
 
+// The layers share their vertex and index buffers, each in a part of its own: a layer that
+// outgrows its part lays them out anew, and the other layer, its picture unchanged, still
+// draws its own in the frames after (it uploads it again), whichever of them grew.
+TEST_F(GlesPathTest, ALayerOutgrowingItsPartOfTheBuffersLeavesTheOthersPictureWhole) {
+  throughDisplay = true;
+  Orb({-1.2f, 2.2f, 0}, 0.6f, Quat::Euler(20, 40, 0), Checker(32, 16, Color{1, 0.3f, 0.2f, 1}, Color{0.2f, 0.8f, 1, 1}));
+  Sprite({0, 0.5f, 0}, {2.5f, 0.4f}, Color{1, 1, 1, 0.9f}, Checker(40, 8, Color{1, 0, 1, 1}, Color{0, 1, 1, 1}));
+  Text& text = Label({0.5f, 0.9f});
+  text.text = "1";
+  ExpectSamePicture("small");
+  ExpectSamePicture("small again");
+  // Many more overlay triangles: a panel of many labels.
+  for (int i = 0; i < 12; ++i) {
+    Text& more = Label({0.5f, 0.05f + 0.06f * static_cast<float>(i)});
+    more.text = "SCORE " + std::to_string(1000 * i + 7);
+  }
+  ExpectSamePicture("the overlay grew");
+  ExpectSamePicture("the overlay grew, the frame after");
+  for (int i = 0; i < 40; ++i)
+    Sprite({-2 + 0.1f * static_cast<float>(i), -2.5f + 0.05f * static_cast<float>(i), 0}, {0.3f, 0.3f},
+           Color{0.2f + 0.02f * static_cast<float>(i), 0.5f, 0.3f, 1});
+  ExpectSamePicture("the world grew");
+  ExpectSamePicture("the world grew, the frame after");
+}
+
 TEST_F(GlesPathTest, MoreTexturesThanTheAtlasHoldsStillDrawAsSdlDrawsThem) {
   // 48 images of 300x300: nine fit the first atlas; it grows, and what does not fit yet is
   // drawn from its own texture.

@@ -186,13 +186,17 @@ struct GlesPath::Impl {
     int firstVertex, vertexCount, firstIndex, indexCount;
     bool spheres = false;
   };
-  // What a layer last uploaded: its buffers hold that picture's vertices (the triangles', then
-  // the spheres' from sphereBytes on) and indices. The buffers are kept and written over, grown
-  // when a picture needs more room; indices the same as the last ones are not sent again.
+  // What a layer last uploaded, into its part of the buffers the layers share: its vertices
+  // (the triangles', then the spheres' from sphereAt on) and indices. The triangles of all
+  // layers are numbered from the start of the vertex buffer, so one pointing of their arrays
+  // serves every layer while the numbers fit 16-bit indices; with the state kept between draws
+  // and frames, a frame of layers that only moved binds and points nothing. A part is written
+  // over in place; a picture needing more room than its part lays all parts out anew, and the
+  // other layers then upload theirs again. Indices the same as the last ones are not sent again.
   struct LayerUpload {
-    GLuint vbo = 0, ibo = 0;
-    size_t vboBytes = 0, iboBytes = 0;  // room the buffers hold
-    size_t sphereBytes = 0;
+    size_t vertexAt = 0, vertexRoom = 0;  // its part of the vertex buffer, bytes
+    size_t indexAt = 0, indexRoom = 0;    // and of the index buffer
+    size_t sphereAt = 0;                  // where its spheres' vertices start, bytes
     std::uint64_t picture = 0, layouts = 0;
     std::vector<Run> runs;
     std::vector<std::uint16_t> indices;  // as uploaded
@@ -239,6 +243,8 @@ struct GlesPath::Impl {
   Gl gl;
   GLuint program = 0, sphereProgram = 0;
   std::array<LayerUpload, static_cast<size_t>(AtlasLayer::Count)> uploads;
+  GLuint vbo = 0, ibo = 0;            // shared by the layers
+  size_t vboBytes = 0, iboBytes = 0;  // their stores' sizes
   GLint scaleAt = -1, sphereScaleAt = -1;
   Scale scale, sphereScale;  // as the programs have them
   int maxTexture = 0;
@@ -251,6 +257,7 @@ struct GlesPath::Impl {
   std::vector<std::uint16_t> indices;
   std::vector<std::uint8_t> staging;  // a layer's vertices as they go up
   int triangleBase = -1, sphereBase = -1;  // the firstVertex of the last run of each kind
+  int triangleNumber = 0;                  // the number of the layer's first triangle vertex
   std::vector<const Texture*> wanted;
   std::vector<std::uint8_t> bordered;
   GeometryBuffer expanded;  // spheres the shader cannot draw, as triangles
@@ -262,9 +269,8 @@ struct GlesPath::Impl {
       for (GLuint a = kSpherePlaceAttribute; a < kAttributesUsed; ++a) gl.glDisableVertexAttribArray(a);
     for (Atlas& a : atlases)
       if (a.texture) gl.glDeleteTextures(1, &a.texture);
-    for (LayerUpload& u : uploads)
-      for (GLuint buffer : {u.vbo, u.ibo})
-        if (buffer) gl.glDeleteBuffers(1, &buffer);
+    for (GLuint buffer : {vbo, ibo})
+      if (buffer) gl.glDeleteBuffers(1, &buffer);
     if (program) gl.glDeleteProgram(program);
     if (sphereProgram) gl.glDeleteProgram(sphereProgram);
   }
@@ -510,14 +516,48 @@ struct GlesPath::Impl {
     st.sdlKnown = st.triangles.buffer != 0;
   }
 
-  // Grows `room` (with a fresh store) when `bytes` do not fit, then writes them from the start.
-  void Fill(GLenum target, size_t& room, const void* data, size_t bytes) {
-    if (bytes == 0) return;
-    if (bytes > room) {
-      room = std::max(bytes, room + room / 2);
-      gl.glBufferData(target, static_cast<GLsizeiptr>(room), nullptr, GL_DYNAMIC_DRAW);
+  // Bytes of the triangles' and the spheres' vertices Build made, as they go up together.
+  size_t VertexBytes() const {
+    return vertices.size() * sizeof(DrawVertex) + sphereVertices.size() * sizeof(SphereVertex);
+  }
+
+  // Whether `up`'s parts hold what Build made; if not, every part is laid out anew (in layer
+  // order, each with room to grow) in fresh stores, and the other layers forget their uploads.
+  // True when `up`'s part stayed where it was, so the numbers Build gave its triangles hold.
+  bool MakeRoom(LayerUpload& up) {
+    const size_t vertexBytes = VertexBytes(), indexBytes = indices.size() * sizeof(std::uint16_t);
+    if (vertexBytes <= up.vertexRoom && indexBytes <= up.indexRoom) return true;
+    // Parts start on multiples of both vertex sizes, so that triangles and spheres are
+    // numbered from the buffer's start.
+    constexpr size_t kAlign = 320;
+    static_assert(kAlign % sizeof(DrawVertex) == 0 && kAlign % sizeof(SphereVertex) == 0);
+    auto grown = [](size_t need, size_t room) {
+      size_t want = need > room ? std::max(need + need / 2, room + room / 2) : room;
+      return (want + kAlign - 1) / kAlign * kAlign;
+    };
+    const size_t oldAt = up.vertexAt;
+    up.vertexRoom = grown(vertexBytes, up.vertexRoom);
+    up.indexRoom = grown(indexBytes, up.indexRoom);
+    size_t vertexAt = 0, indexAt = 0;
+    for (LayerUpload& u : uploads) {
+      u.vertexAt = vertexAt;
+      u.indexAt = indexAt;
+      vertexAt += u.vertexRoom;
+      indexAt += u.indexRoom;
+      if (&u != &up) {
+        u.picture = 0;
+        u.indices.clear();
+      }
     }
-    gl.glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+    up.indices.clear();
+    BindArrayBuffer(vbo);
+    gl.glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboBytes = vertexAt), nullptr, GL_DYNAMIC_DRAW);
+    BindElementBuffer(ibo);
+    gl.glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboBytes = indexAt), nullptr, GL_DYNAMIC_DRAW);
+    // The spheres' arrays may point at the same offsets into the new store: pointed anew.
+    state.spheres = {};
+    state.triangles = {};
+    return up.vertexAt == oldAt;
   }
 
   void Upload(LayerUpload& up) {
@@ -526,12 +566,17 @@ struct GlesPath::Impl {
     staging.resize(triangleBytes + sphereBytes);
     if (triangleBytes) std::memcpy(staging.data(), vertices.data(), triangleBytes);
     if (sphereBytes) std::memcpy(staging.data() + triangleBytes, sphereVertices.data(), sphereBytes);
-    up.sphereBytes = triangleBytes;
-    BindArrayBuffer(up.vbo);
-    Fill(GL_ARRAY_BUFFER, up.vboBytes, staging.data(), staging.size());
+    up.sphereAt = up.vertexAt + triangleBytes;
+    if (!staging.empty()) {
+      BindArrayBuffer(vbo);
+      gl.glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(up.vertexAt), static_cast<GLsizeiptr>(staging.size()),
+                         staging.data());
+    }
     if (indices != up.indices) {
-      BindElementBuffer(up.ibo);
-      Fill(GL_ELEMENT_ARRAY_BUFFER, up.iboBytes, indices.data(), indices.size() * sizeof(std::uint16_t));
+      BindElementBuffer(ibo);
+      if (!indices.empty())
+        gl.glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLintptr>(up.indexAt),
+                           static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data());
       up.indices = indices;
     }
   }
@@ -558,7 +603,7 @@ struct GlesPath::Impl {
   // The layer's runs from its buffers; returns the draw calls.
   int DrawRuns(const LayerUpload& up, int w, int h) {
     const Scale wanted{2.f / static_cast<float>(w), -2.f / static_cast<float>(h)};
-    BindElementBuffer(up.ibo);
+    BindElementBuffer(ibo);
     int calls = 0;
     for (const Run& run : up.runs) {
       if (run.spheres) {
@@ -572,7 +617,7 @@ struct GlesPath::Impl {
             {kSphereTurnAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, turn)},
             {kSphereSlotAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, slot)},
             {kSphereShapeAttribute, 3, GL_FLOAT, GL_FALSE, offsetof(SphereVertex, shape)}};
-        Point(state.spheres, {up.vbo, up.sphereBytes + static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex)},
+        Point(state.spheres, {vbo, up.sphereAt + static_cast<size_t>(run.firstVertex) * sizeof(SphereVertex)},
               kSphereStride, kSphereArrays);
         // The shader composes a sphere's layers itself, in premultiplied alpha.
         Blend(true, Texture::Blend::Alpha);
@@ -581,12 +626,12 @@ struct GlesPath::Impl {
         static constexpr Array kTriangleArrays[] = {{kPositionAttribute, 2, GL_FLOAT, GL_FALSE, offsetof(DrawVertex, x)},
                                                     {kColorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(DrawVertex, color)},
                                                     {kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, offsetof(DrawVertex, u)}};
-        Point(state.triangles, {up.vbo, static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex)}, kStride, kTriangleArrays);
+        Point(state.triangles, {vbo, static_cast<size_t>(run.firstVertex) * sizeof(DrawVertex)}, kStride, kTriangleArrays);
         Blend(false, run.blend);
       }
       BindTexture(run.texture);
       gl.glDrawElements(GL_TRIANGLES, run.indexCount, GL_UNSIGNED_SHORT,
-                        reinterpret_cast<const void*>(static_cast<size_t>(run.firstIndex) * sizeof(std::uint16_t)));
+                        reinterpret_cast<const void*>(up.indexAt + static_cast<size_t>(run.firstIndex) * sizeof(std::uint16_t)));
       ++calls;
     }
     return calls;
@@ -598,12 +643,16 @@ struct GlesPath::Impl {
     return it != a.entries.end() && it->second.frame == frame ? &it->second.slot : nullptr;
   }
 
-  bool Build(const GeometryBuffer& geometry, Atlas& a, std::vector<Run>& runs) {
+  // The layer's runs, its triangles numbered from `firstNumber` on (where its part of the vertex
+  // buffer starts), pointed from the buffer's start while their numbers fit.
+  bool Build(const GeometryBuffer& geometry, Atlas& a, std::vector<Run>& runs, int firstNumber) {
     vertices.clear();
     sphereVertices.clear();
     indices.clear();
     runs.clear();
-    triangleBase = sphereBase = -1;
+    triangleNumber = firstNumber;
+    triangleBase = 0;
+    sphereBase = -1;
     for (const DrawBatch& b : geometry.batches()) {
       if (b.sphereCount > 0) {
         if (!AddSpheres(geometry, b, a, runs)) return false;
@@ -620,10 +669,11 @@ struct GlesPath::Impl {
     const Texture* t = b.texture;
     GLuint texture = a.texture;
     Texture::Blend blend = Texture::Blend::Alpha;
-    int at = static_cast<int>(vertices.size());
+    const size_t local = vertices.size();
+    int at = triangleNumber + static_cast<int>(local);
     const DrawVertex* source = geometry.vertices().data() + b.firstVertex;
     vertices.insert(vertices.end(), source, source + b.vertexCount);
-    DrawVertex* v = vertices.data() + at;
+    DrawVertex* v = vertices.data() + local;
     const float size = static_cast<float>(a.layout.size());
     if (!t) {
       float u = (static_cast<float>(a.white.x) + 0.5f) / size, w = (static_cast<float>(a.white.y) + 0.5f) / size;
@@ -638,14 +688,14 @@ struct GlesPath::Impl {
       texture = SdlTextureName(*t);
       blend = t->blend();
       if (!texture) {
-        vertices.resize(static_cast<size_t>(at));
+        vertices.resize(local);
         return true;
       }
     }
     bool join = !runs.empty() && !runs.back().spheres && runs.back().texture == texture &&
                 runs.back().blend == blend && at + b.vertexCount - runs.back().firstVertex <= kMaxRunVertices;
     if (!join) {
-      int from = triangleBase >= 0 && at + b.vertexCount - triangleBase <= kMaxRunVertices ? triangleBase : at;
+      int from = at + b.vertexCount - triangleBase <= kMaxRunVertices ? triangleBase : at;
       runs.push_back({texture, blend, from, 0, static_cast<int>(indices.size()), 0});
     }
     Run& run = runs.back();
@@ -742,10 +792,8 @@ std::unique_ptr<GlesPath> GlesPath::Make(SDL_Renderer* renderer) {
   gl.glUseProgram(impl->sphereProgram);
   gl.glUniform1i(gl.glGetUniformLocation(impl->sphereProgram, "u_texture"), 0);
   gl.glUseProgram(static_cast<GLuint>(program));
-  for (Impl::LayerUpload& u : impl->uploads) {
-    gl.glGenBuffers(1, &u.vbo);
-    gl.glGenBuffers(1, &u.ibo);
-  }
+  gl.glGenBuffers(1, &impl->vbo);
+  gl.glGenBuffers(1, &impl->ibo);
   gl.glGetIntegerv(GL_MAX_TEXTURE_SIZE, &impl->maxTexture);
   if (impl->maxTexture < kFirstAtlasSize) return fail("textures are too small for an atlas");
   GLint bound = 0;
@@ -782,7 +830,8 @@ std::string GlesPath::Draw(const GeometryBuffer& geometry, AtlasLayer layer, int
   if (!again) {
     up.picture = 0;
     m.PackAtlas(atlas, geometry);
-    if (!m.Build(geometry, atlas, up.runs)) {
+    auto build = [&] { return m.Build(geometry, atlas, up.runs, static_cast<int>(up.vertexAt / sizeof(DrawVertex))); };
+    if (!build() || (!m.MakeRoom(up) && !build())) {
       m.GiveStateBack();  // the caller draws it through SDL
       return "a batch too large for 16-bit indices";
     }

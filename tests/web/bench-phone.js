@@ -81,10 +81,10 @@ function frameSplit(frames) {
 async function measure(gp, seconds) {
   const cpuBefore = await threadTime(gp);
   const sound = `(a => a ? { output: a.output, underruns: a.underruns, missingMs: a.missingMs, queuedMinMs: a.queuedMinMs,
-    leadMs: a.leadMs } : {})(window.orbPage.audio)`;
+    leadMs: a.leadMs, longestAwayMs: a.longestAwayMs } : {})(window.orbPage.audio)`;
   const before = await gp.eval(`(() => {
     const a = window.orbPage.audio;
-    if (a) a.queuedMinMs = null;  // the low point of this window only
+    if (a) { a.queuedMinMs = null; a.longestAwayMs = 0; }  // the low point and the longest absence of this window only
     return { end: (window.orbPage.frameStats(1).endedAt[0] ?? 0), draws: window.__orbBench.draws, now: performance.now(), sound: ${sound} };
   })()`);
   await sleep(seconds * 1000);
@@ -128,7 +128,8 @@ function soundFigures(before, after, { periodMs, callbacks, gaps }) {
   if (after.output === 'worklet') {
     const late = after.underruns - (before.output === 'worklet' ? before.underruns : 0);
     return { output: 'worklet', leadMs: round(after.leadMs, 1), late, underruns: late,
-      missingMs: round(after.missingMs - (before.missingMs || 0), 1), queueLowMs: round(after.queuedMinMs, 1) };
+      missingMs: round(after.missingMs - (before.missingMs || 0), 1), queueLowMs: round(after.queuedMinMs, 1),
+      awayMaxMs: round(after.longestAwayMs, 1) };
   }
   const late = gaps.filter((g) => g > 2 * periodMs).length;
   return {
@@ -144,7 +145,7 @@ function soundFigures(before, after, { periodMs, callbacks, gaps }) {
 
 const soundRow = (a) => (a.output === 'worklet'
   ? `sound: worklet, queue lead ${a.leadMs} ms, ${a.underruns} underruns (render quanta the queue had no samples for, ` +
-    `${a.missingMs} ms of sound), queue low point ${a.queueLowMs} ms`
+    `${a.missingMs} ms of sound), queue low point ${a.queueLowMs} ms, main thread away at most ${a.awayMaxMs} ms`
   : `sound: script processor, period ${a.periodMs} ms, ${a.callbacks} callbacks, gap p99 ${a.gapP99Ms} (max ${a.gapMaxMs}) ms, ` +
     `${a.lateByTwoPeriods} later than two periods`);
 

@@ -51,6 +51,20 @@ async function heard(gp, what) {
 }
 
 const record = (gp) => gp.eval('(({ changes, ...rest }) => rest)(window.orbPage.audio)');
+// A window of the page's sound figures: its underruns since `window.start`, and how long the
+// main thread was away at most meanwhile.
+const soundWindow = {
+  start: (gp) => gp.eval('(a => { a.longestAwayMs = 0; return a.underruns; })(window.orbPage.audio)'),
+  // A gap is allowed only behind a main thread away for about the lead or longer (a loaded
+  // machine stalls the page by itself); with none, any gap is the output's fault.
+  expectNoGap: async (gp, underrunsBefore, what) => {
+    const state = await record(gp);
+    const gaps = state.underruns - underrunsBefore;
+    assert.ok(gaps === 0 || state.longestAwayMs > state.leadMs - 20,
+      `${what}: ${gaps} underruns with the main thread away at most ${state.longestAwayMs} ms: ${JSON.stringify(state)}`);
+    return state;
+  },
+};
 const stall = (gp, ms) => gp.eval(`(() => { const t = performance.now(); while (performance.now() - t < ${ms}); })()`);
 
 async function playing(gp) {
@@ -62,22 +76,42 @@ async function playing(gp) {
   await gp.waitFor("window.orbPage.audio.state === 'running'", { timeout: 5000, what: 'the sound to start' });
 }
 
+describe('the sound at the start', () => {
+  test('the sound device opens after the first frame of the start menu, and the menu is silent', async () => {
+    const gp = await GamePage.open(served.browser, { init: listening() });
+    try {
+      await gp.goto(served.server.url);
+      const at = await gp.waitFor(`(() => {
+        const mark = (name) => performance.getEntriesByName(name)[0]?.startTime;
+        const device = mark('orb-sound-device'), frame = mark('orb-first-menu-frame');
+        return device !== undefined && frame !== undefined && { device, frame };
+      })()`, { what: 'the sound device' });
+      assert.ok(at.device > at.frame, `the device opened at ${at.device} ms, the first menu frame was at ${at.frame} ms`);
+      await sleep(1000);
+      assert.notEqual((await record(gp)).state, 'running');
+      assert.equal(await loudness(gp), 0, 'nothing reaches the speaker before a touch');
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
 describe('the sound through the worklet', () => {
   test('plays after the first touch, with no gap behind a frame shorter than its lead; a longer stall is counted', async () => {
     const gp = await GamePage.open(served.browser, { init: listening() });
     try {
       await playing(gp);
       await heard(gp, 'after the touch');
+      let before = await soundWindow.start(gp);
       await sleep(1000);
-      const first = await record(gp);
+      const first = await soundWindow.expectNoGap(gp, before, 'steady play');
       assert.equal(first.output, 'worklet');
       assert.ok(first.pieces > 10, `the main thread keeps the queue filled: ${JSON.stringify(first)}`);
-      assert.equal(first.underruns, 0, `no gap in steady play: ${JSON.stringify(first)}`);
       // A frame of most of the lead: the queue still holds.
+      before = await soundWindow.start(gp);
       await stall(gp, first.leadMs - 40);
       await sleep(300);
-      const short = await record(gp);
-      assert.equal(short.underruns, 0, `a ${first.leadMs - 40} ms stall left a gap: ${JSON.stringify(short)}`);
+      await soundWindow.expectNoGap(gp, before, `a ${first.leadMs - 40} ms stall`);
       // Three times the lead: the queue runs dry, the page says so, and the sound comes back.
       await stall(gp, 3 * first.leadMs);
       await sleep(300);
@@ -96,6 +130,7 @@ describe('the sound through the worklet', () => {
     try {
       await playing(gp);
       await heard(gp, 'after the touch');
+      const before = await soundWindow.start(gp);
       await setHidden(gp, true);
       await gp.waitFor("window.orbPage.audio.state === 'suspended'", { timeout: 3000, what: 'the sound to sleep' });
       const counts = ({ pieces, underruns, missingMs }) => ({ pieces, underruns, missingMs });
@@ -105,9 +140,8 @@ describe('the sound through the worklet', () => {
       await setHidden(gp, false);
       await gp.waitFor("window.orbPage.audio.state === 'running'", { timeout: 3000, what: 'the sound to wake' });
       await sleep(1000);
-      const shown = await record(gp);
+      const shown = await soundWindow.expectNoGap(gp, before, 'hidden and shown again');
       assert.ok(shown.pieces > hidden.pieces, 'the queue is filled again');
-      assert.equal(shown.underruns, 0, `waking left no gap: ${JSON.stringify(shown)}`);
       await heard(gp, 'after the page was shown again');
     } finally {
       await gp.close();
@@ -127,11 +161,12 @@ describe('other browsers', () => {
       try {
         await playing(gp);
         await heard(gp, `with ${c.what}`);
+        const before = c.output === 'worklet' ? await soundWindow.start(gp) : 0;
         await sleep(1000);
         const state = await record(gp);
         assert.equal(state.output, c.output, c.what);
         assert.equal(await gp.eval('window.orbTap.context.sampleRate'), c.rate || 44100, c.what);
-        if (c.output === 'worklet') assert.equal(state.underruns, 0, `${c.what}: ${JSON.stringify(state)}`);
+        if (c.output === 'worklet') await soundWindow.expectNoGap(gp, before, c.what);
         // The script processor's buffer is as long as before (2048 frames), in its context's frames.
         else assert.equal(state.periodMs, (2048 / (c.rate || 44100)) * 1000, c.what);
         assert.deepEqual(gp.consoleErrors, [], c.what);

@@ -39,7 +39,7 @@ void AudioSource::Unregister() {
   system_ = nullptr;
   channel_ = -1;
   playing_ = false;
-  waitingForClip_ = false;
+  waitingToStart_ = false;
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
@@ -58,7 +58,7 @@ void AudioSource::ApplyVolume() {
 
 bool AudioSource::isPlaying() const {
   if (!playing_) return false;
-  if (waitingForClip_) return true;
+  if (waitingToStart_) return true;
   if (channel_ >= 0) return Mix_Playing(channel_) != 0;
   if (!system_) return false;
   return loopingPlay_ || system_->engine().unscaledTime() - playStartTime_ < playLength_;
@@ -72,16 +72,16 @@ void AudioSource::Play() {
   playStartTime_ = system_->engine().unscaledTime();
   playLength_ = clip_->length();
   playing_ = true;
-  if (channel_ < 0) return;  // silent: timed by the engine's clock
-  if (!clip_->made()) {
-    waitingForClip_ = true;  // the audio system makes it over the next frames, then starts it
+  if (channel_ < 0 && !system_->deviceAwaited()) return;  // silent: timed by the engine's clock
+  if (channel_ < 0 || !clip_->made()) {
+    waitingToStart_ = true;  // the audio system opens the device or makes the clip, then starts it
     return;
   }
   StartOnChannel();
 }
 
 void AudioSource::StartOnChannel() {
-  waitingForClip_ = false;
+  waitingToStart_ = false;
   playing_ = false;
   Mix_Chunk* chunk = clip_ ? clip_->Chunk(audio::MixerDevice::Generation()) : nullptr;
   if (!chunk) return;
@@ -96,9 +96,9 @@ void AudioSource::StartOnChannel() {
 }
 
 void AudioSource::Stop() {
-  if (playing_ && !waitingForClip_ && channel_ >= 0) Mix_HaltChannel(channel_);
+  if (playing_ && !waitingToStart_ && channel_ >= 0) Mix_HaltChannel(channel_);
   playing_ = false;
-  waitingForClip_ = false;
+  waitingToStart_ = false;
 }
 
 }  // namespace orb

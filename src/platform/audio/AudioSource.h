@@ -29,7 +29,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   /// Starts the clip from its beginning, also when it is already playing; with no clip (or an
   /// empty one) nothing plays and isPlaying() stays false. A clip still being made starts on
-  /// the device once it is made (counting as playing meanwhile); silent sources never wait.
+  /// the device once it is made, and any clip once an awaited device opens (counting as playing
+  /// meanwhile; see AudioSystem::SetDeviceAfterFirstFrame); silent sources never wait.
   void Play();
   /// Ends the sound at once; harmless when nothing plays.
   void Stop();
@@ -61,7 +62,8 @@ class AudioSource : public Component {
   std::shared_ptr<AudioClip> clip_;
   float volume_ = 1;
   bool playing_ = false;         // Play() ran and Stop() did not since
-  bool waitingForClip_ = false;  // played while the clip was still being made; the system starts it
+  // Played while the clip was still being made or the device not open yet; the system starts it.
+  bool waitingToStart_ = false;
   bool loopingPlay_ = false;     // the loop flag as Play() read it
   double playStartTime_ = 0;     // unscaled engine time of the last Play(), for silent timing
   float playLength_ = 0;         // the clip's length at the last Play()

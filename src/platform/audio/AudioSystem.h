@@ -26,12 +26,26 @@ class AudioSystem : public EngineSystem {
   /// Process-wide: holds every sound where it is while the app is not seen (a page in a hidden
   /// tab) and lets it play on when false. Sources still count as playing while held.
   static void HoldSound(bool held);
+  /// Process-wide: while true, a system that has not opened its device yet opens it at the start
+  /// of its second frame instead of at first use, so the first frame is drawn without that cost;
+  /// sources played before then wait for the device (counting as playing) and start when it
+  /// opens. True on the page, whose sound stays silent until a touch anyway; false elsewhere.
+  static void SetDeviceAfterFirstFrame(bool later);
+  /// Process-wide: while the device's sound cannot be heard yet (a page's context before its
+  /// first touch), the clips that sources wait for are made only from this many frames after the
+  /// device opened, so the frames right after the start pay nothing for them; once the sound is
+  /// heard they are made at once. 60 on the page, 0 elsewhere.
+  static void SetMakingDelay(int frames);
 
-  /// Opens the device on the first call (logging a fallback to the dummy driver or a silent run);
-  /// returns whether sounds of this system go to a device. Later calls only report.
+  /// Opens the device on the first call (logging a fallback to the dummy driver or a silent run)
+  /// and gives the sources made before it their channels (or, silent, lets those that wait play
+  /// silently from their Play()); returns whether sounds of this system go to a device. Later
+  /// calls only report.
   bool EnsureDevice();
   /// True once EnsureDevice found a device; false before first use and when running silent.
   bool hasDevice() const { return state_ == State::Device; }
+  /// True while the device is still to be opened at the second frame (SetDeviceAfterFirstFrame).
+  bool deviceAwaited() const;
   /// Sources made on this engine and not destroyed yet.
   int sourceCount() const { return static_cast<int>(sources_.size()); }
   /// The engine whose unscaled time the silent sources count.
@@ -42,8 +56,9 @@ class AudioSystem : public EngineSystem {
   static constexpr double kMakingSecondsPerFrame = 0.002;
   /// Sets that time; 0 makes one step a frame.
   void SetMakingBudget(double secondsPerFrame) { makingBudget_ = secondsPerFrame; }
-  /// Frame start: makes the clips that sources wait for, at least one step a frame while one
-  /// waits, and starts each waiting source once its clip is made.
+  /// Frame start: opens an awaited device at the second frame, makes the clips that sources
+  /// wait for (after the making delay), at least one step a frame while one waits, and starts
+  /// each waiting source once its clip is made.
   void BeginFrame() override;
 
  private:
@@ -58,6 +73,8 @@ class AudioSystem : public EngineSystem {
   Engine& engine_;
   State state_ = State::Unused;
   double makingBudget_ = kMakingSecondsPerFrame;
+  int framesBegun_ = 0;
+  int framesWithDevice_ = 0;  // counted up to the making delay
   std::vector<AudioSource*> sources_;
 };
 

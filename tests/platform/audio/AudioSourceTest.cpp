@@ -2,6 +2,7 @@
 
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -265,6 +266,121 @@ TEST_F(DeviceSourceTest, AClipStillBeingMadeStartsOnceMadeAndAStopMeanwhileCance
   EXPECT_EQ(otherCalls, 1) << "nothing waits for it any more";
   EXPECT_EQ(Mix_Playing(cancelled.channel()), 0);
   EXPECT_FALSE(cancelled.isPlaying());
+}
+
+// The page opens its device after its first frame: what the first scene played starts then.
+class DeviceAfterFirstFrameTest : public DeviceSourceTest {
+ protected:
+  void SetUp() override {
+    DeviceSourceTest::SetUp();
+    AudioSystem::SetDeviceAfterFirstFrame(true);
+  }
+  void TearDown() override {
+    engine.reset();
+    AudioSystem::SetDeviceAfterFirstFrame(false);
+  }
+};
+
+TEST_F(DeviceAfterFirstFrameTest, SourcesOfTheFirstFrameWaitForTheDeviceAndStartOnItAsPlayed) {
+  int makingCalls = 0;
+  auto music = AudioClip::MadeInSteps("music", AudioClip::kSampleRate, [&makingCalls](std::vector<std::int16_t>& out) {
+    ++makingCalls;
+    out.assign(2 * AudioClip::kSampleRate, 1000);
+    return true;
+  });
+  AudioSource& played = Source("played");
+  played.SetClip(clip);
+  played.SetVolume(0.5f);
+  played.Play();
+  AudioSource& idle = Source("idle");
+  idle.SetClip(clip);
+  AudioSource& stopped = Source("stopped");
+  stopped.SetClip(clip);
+  stopped.Play();
+  stopped.Stop();
+  AudioSource& waitsForMaking = Source("music");
+  waitsForMaking.SetClip(music);
+  waitsForMaking.loop = true;
+  waitsForMaking.Play();
+
+  for (int frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    // Frame 1 opens nothing; frame 2 opens the device and hands out the channels; frame 3 starts
+    // the sources that wait and makes the clip that one of them waits for.
+    EXPECT_EQ(audio::MixerDevice::IsOpen(), frame > 2);
+    EXPECT_EQ(audio().hasDevice(), frame > 2);
+    EXPECT_EQ(played.channel() >= 0, frame > 2);
+    EXPECT_TRUE(played.isPlaying()) << "a source waiting for the device counts as playing";
+    EXPECT_TRUE(waitsForMaking.isPlaying());
+    EXPECT_FALSE(idle.isPlaying());
+    EXPECT_FALSE(stopped.isPlaying());
+    EXPECT_EQ(makingCalls, 0) << "nothing is made before the device opens, nor in the frame it opens";
+    Frames(1);
+  }
+  EXPECT_EQ(Mix_Playing(played.channel()), 1);
+  EXPECT_EQ(Mix_Playing(waitsForMaking.channel()), 1);
+  EXPECT_EQ(makingCalls, 1);
+  EXPECT_EQ(Mix_Playing(idle.channel()), 0);
+  EXPECT_EQ(Mix_Playing(stopped.channel()), 0);
+  EXPECT_EQ(audio::MixerDevice::ChannelVolume(played.channel()), audio::MixerDevice::MixerLevel(0.5f));
+  std::vector<int> channels = {played.channel(), idle.channel(), stopped.channel(), waitsForMaking.channel()};
+  std::sort(channels.begin(), channels.end());
+  EXPECT_EQ(std::adjacent_find(channels.begin(), channels.end()), channels.end()) << "one channel each";
+
+  AudioSource& later = Source("later");
+  EXPECT_GE(later.channel(), 0) << "a source made once the device is open gets its channel at once";
+  later.SetClip(clip);
+  later.Play();
+  EXPECT_EQ(Mix_Playing(later.channel()), 1);
+}
+
+TEST_F(DeviceAfterFirstFrameTest, ASilentRunNeverWaits) {
+  AudioSystem::SetSilent(true);
+  AudioSource& s = Source();
+  s.SetClip(Clip(0.1f));  // 6 frames
+  s.Play();
+  EXPECT_EQ(s.channel(), -1);
+  EXPECT_TRUE(s.isPlaying());
+  Frames(7);
+  EXPECT_FALSE(s.isPlaying()) << "timed by the engine's clock from its Play()";
+  EXPECT_FALSE(audio::MixerDevice::IsOpen());
+  engine.reset();
+  AudioSystem::SetSilent(false);
+}
+
+// What nobody can hear yet is made later: the dummy driver is never heard.
+TEST_F(DeviceSourceTest, WhileTheSoundIsNotHeardClipsAreMadeOnlyAfterTheMakingDelay) {
+  AudioSystem::SetMakingDelay(3);
+  audio().SetMakingBudget(0);
+  int calls = 0;
+  auto slow = AudioClip::MadeInSteps("slow", AudioClip::kSampleRate, [&calls](std::vector<std::int16_t>& out) {
+    if (++calls < 2) return false;
+    out.assign(2 * AudioClip::kSampleRate, 1000);
+    return true;
+  });
+  AudioSource& music = Source("music");
+  music.SetClip(slow);
+  music.loop = true;
+  music.Play();
+  AudioSource& click = Source("click");
+  click.SetClip(clip);
+  ASSERT_TRUE(audio().hasDevice());
+  EXPECT_FALSE(audio::MixerDevice::Audible());
+  const struct {
+    int calls;
+    bool musicOnChannel;
+  } afterFrame[] = {{0, false}, {0, false}, {0, false}, {1, false}, {2, true}};
+  for (const auto& expected : afterFrame) {
+    Frames(1);
+    SCOPED_TRACE(engine->frameCount());
+    EXPECT_EQ(calls, expected.calls);
+    EXPECT_EQ(Mix_Playing(music.channel()) == 1, expected.musicOnChannel);
+    EXPECT_TRUE(music.isPlaying());
+  }
+  click.Play();
+  EXPECT_EQ(Mix_Playing(click.channel()), 1) << "a clip that is made plays at once";
+  engine.reset();
+  AudioSystem::SetMakingDelay(0);
 }
 
 TEST_F(DeviceSourceTest, TwoEnginesShareTheDeviceAndTheLastOneClosesIt) {

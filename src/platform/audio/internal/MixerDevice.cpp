@@ -181,6 +181,12 @@ int MixerDevice::ChannelVolume(int channel) {
   return Mix_Volume(channel, -1);
 }
 
+bool MixerDevice::Audible() {
+  if (!S().open) return false;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return !(driver && std::string(driver) == "dummy") && WebSoundAudible();
+}
+
 void MixerDevice::HoldAll(bool held) {
   if (!S().open) return;
   if (held)

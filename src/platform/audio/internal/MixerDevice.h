@@ -37,6 +37,9 @@ class MixerDevice {
   static void SetChannelVolume(int channel, float volume);
   /// The mixer's volume of a channel, 0 to 128; -1 while closed or for a channel not handed out.
   static int ChannelVolume(int channel);
+  /// Whether what the device plays can be heard now: false while closed, on the dummy driver
+  /// and while a page's sound waits for its first touch (or sleeps while hidden).
+  static bool Audible();
   /// Holds every channel where it is (true) or lets them all play on (false); channels keep
   /// counting as playing while held. Does nothing while closed.
   static void HoldAll(bool held);

@@ -25,6 +25,8 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
     }
   }
   var ctx = sdl.audioContext;
+  // On the page's timeline: the device opens after the first frame (AudioSystem).
+  if (window['performance'] && performance['mark']) performance['mark']('orb-sound-device');
   var page = window['orbPage'] = window['orbPage'] || {};
   var record = page['audio'] = page['audio'] || {'state': 'none', 'resumedBy': null, 'changes': []};
   var workletSource = Module[UTF8ToString(workletKey)];
@@ -62,8 +64,17 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
       var Worklet = window['AudioWorkletNode'];
       var node = new Worklet(ctx, 'orb-sound-queue',
           {'numberOfInputs': 0, 'numberOfOutputs': 1, 'outputChannelCount': [2]});
+      var lastTop = 0;  // performance.now() of the last top-up while running; 0 while not
       var top = function() {
-        if (!handler || ctx['state'] !== 'running') return;
+        if (!handler || ctx['state'] !== 'running') {
+          lastTop = 0;
+          return;
+        }
+        // How long the main thread was away between two top-ups: a gap in the sound is to be
+        // expected only behind an absence longer than the lead.
+        var t = performance.now();
+        if (lastTop && t - lastTop > record['longestAwayMs']) record['longestAwayMs'] = t - lastTop;
+        lastTop = t;
         var now = Math.round(ctx['currentTime'] * ctx['sampleRate']);
         // Fallen behind (or the first piece): start again two render quanta ahead, as soon as
         // the clock the worklet reads allows.
@@ -97,6 +108,7 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
       record['queuedMinMs'] = null;
       record['restarts'] = 0;
       record['pieces'] = 0;
+      record['longestAwayMs'] = 0;
       // The first piece goes at once when the context runs already, else when a touch starts it.
       ctx.addEventListener('statechange', top);
       top();
@@ -134,6 +146,11 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
   return chunkFrames;
 });
 
+EM_JS(int, orb_js_sound_audible, (), {
+  var sdl = Module['SDL2'];
+  return sdl && sdl.audioContext && sdl.audioContext['state'] === 'running' ? 1 : 0;
+});
+
 namespace orb::audio {
 
 namespace {
@@ -147,12 +164,15 @@ constexpr double kLeadSeconds = 0.12;
 
 int PrepareWebSoundOutput() { return orb_js_prepare_sound_output(kChunkFrames, kLeadSeconds, "orbSoundWorklet"); }
 
+bool WebSoundAudible() { return orb_js_sound_audible() != 0; }
+
 }  // namespace orb::audio
 
 #else
 
 namespace orb::audio {
 int PrepareWebSoundOutput() { return 0; }
+bool WebSoundAudible() { return true; }
 }  // namespace orb::audio
 
 #endif

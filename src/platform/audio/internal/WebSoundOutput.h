@@ -14,4 +14,7 @@ namespace orb::audio {
 /// Audio (SDL then fails to open and the game runs silent as before). Does nothing off the page.
 int PrepareWebSoundOutput();
 
+/// Whether the page's sound context runs (after a touch, while shown); true off the page.
+bool WebSoundAudible();
+
 }  // namespace orb::audio

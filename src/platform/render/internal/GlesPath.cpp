@@ -527,8 +527,8 @@ struct GlesPath::Impl {
   bool MakeRoom(LayerUpload& up) {
     const size_t vertexBytes = VertexBytes(), indexBytes = indices.size() * sizeof(std::uint16_t);
     if (vertexBytes <= up.vertexRoom && indexBytes <= up.indexRoom) return true;
-    // Parts start on multiples of both vertex sizes, so that triangles and spheres are
-    // numbered from the buffer's start.
+    // Parts start on a multiple of a triangle vertex's size, so that every layer's triangles
+    // are numbered from the buffer's start (and of a sphere vertex's, to keep both aligned).
     constexpr size_t kAlign = 320;
     static_assert(kAlign % sizeof(DrawVertex) == 0 && kAlign % sizeof(SphereVertex) == 0);
     auto grown = [](size_t need, size_t room) {

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/FontFiles.h"
+#include "platform/render/Texture.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -89,7 +90,6 @@ AdText::AdText() {
 }
 
 AdText::~AdText() {
-  for (auto& [key, surface] : runs_) SDL_FreeSurface(surface);
   // Fonts belong to SDL_ttf's library; after someone else's TTF_Quit they are already gone.
   if (TTF_WasInit() > 0)
     for (auto& [key, font] : fonts_)
@@ -110,33 +110,41 @@ TTF_Font* AdText::Font(int pixelHeight, bool bold) {
   return font;
 }
 
-SDL_Surface* AdText::Run(const std::string& utf8, int pixelHeight, bool bold, Rgba colour) {
+const Texture* AdText::Run(const std::string& utf8, int pixelHeight, bool bold, Rgba colour) {
   std::uint32_t packed = (std::uint32_t{colour.r} << 24) | (std::uint32_t{colour.g} << 16) |
                          (std::uint32_t{colour.b} << 8) | colour.a;
   auto key = std::make_tuple(utf8, pixelHeight, bold, packed);
-  if (auto it = runs_.find(key); it != runs_.end()) return it->second;
+  if (auto it = runs_.find(key); it != runs_.end()) return it->second.get();
   TTF_Font* font = Font(pixelHeight, bold);
   if (!font) return nullptr;
-  if (runs_.size() >= kMaxRuns) {
-    for (auto& [k, s] : runs_) SDL_FreeSurface(s);
-    runs_.clear();
-  }
+  if (runs_.size() >= kMaxRuns) runs_.clear();
   SDL_Surface* surface = TTF_RenderUTF8_Blended(font, utf8.c_str(), ToSdl(colour));
-  if (surface) runs_[key] = surface;
-  return surface;
+  if (!surface) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(surface);
+  if (!rgba) return nullptr;
+  auto texture = std::make_unique<Texture>(rgba->w, rgba->h);
+  const auto* from = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < rgba->h; ++y)
+    std::copy_n(from + static_cast<size_t>(y) * rgba->pitch, static_cast<size_t>(rgba->w) * 4,
+                texture->mutablePixels() + static_cast<size_t>(y) * rgba->w * 4);
+  SDL_FreeSurface(rgba);
+  texture->MarkChanged();
+  // Drawn at its own size, as a texture made from the surface is: sampled nearest.
+  texture->SetLinearFilter(false);
+  return (runs_[key] = std::move(texture)).get();
 }
 
 void AdText::DrawCentred(SDL_Renderer* renderer, const std::string& utf8, int pixelHeight, bool bold, Rgba colour,
                          float cx, float cy) {
   if (utf8.empty() || pixelHeight < 1) return;
-  SDL_Surface* surface = Run(utf8, pixelHeight, bold, colour);
-  if (!surface) return;
-  SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+  const Texture* run = Run(utf8, pixelHeight, bold, colour);
+  if (!run) return;
+  SDL_Texture* texture = run->Upload(renderer);
   if (!texture) return;
-  SDL_FRect dst{cx - surface->w / 2.f, cy - surface->h / 2.f, static_cast<float>(surface->w),
-                static_cast<float>(surface->h)};
+  SDL_FRect dst{cx - run->width() / 2.f, cy - run->height() / 2.f, static_cast<float>(run->width()),
+                static_cast<float>(run->height())};
   SDL_RenderCopyF(renderer, texture, nullptr, &dst);
-  SDL_DestroyTexture(texture);
 }
 
 }  // namespace orb::ads

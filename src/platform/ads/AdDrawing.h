@@ -3,12 +3,17 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
 struct SDL_Renderer;
 struct SDL_Surface;
 typedef struct _TTF_Font TTF_Font;
+
+namespace orb {
+class Texture;
+}
 
 namespace orb::ads {
 
@@ -22,8 +27,9 @@ void FillRoundedBox(SDL_Renderer* renderer, PixelBox box, float radius, Rgba top
 /// Fills a circle of `radius` pixels around (cx, cy).
 void FillCircle(SDL_Renderer* renderer, float cx, float cy, float radius, Rgba colour);
 
-/// Text of the ad layers in DejaVu Sans, with glyph runs kept as surfaces (renderer-independent,
-/// so a new renderer needs no flush). Opens SDL_ttf if nobody has yet.
+/// Text of the ad layers in DejaVu Sans, with glyph runs kept as textures whose renderer copy
+/// is made once per renderer (a banner drawn every frame no longer makes, fills and frees a
+/// texture for each of its texts each frame). Opens SDL_ttf if nobody has yet.
 class AdText {
  public:
   AdText();
@@ -38,10 +44,10 @@ class AdText {
 
  private:
   TTF_Font* Font(int pixelHeight, bool bold);
-  SDL_Surface* Run(const std::string& utf8, int pixelHeight, bool bold, Rgba colour);
+  const Texture* Run(const std::string& utf8, int pixelHeight, bool bold, Rgba colour);
 
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::tuple<std::string, int, bool, std::uint32_t>, SDL_Surface*> runs_;
+  std::map<std::tuple<std::string, int, bool, std::uint32_t>, std::unique_ptr<Texture>> runs_;
   bool failed_ = false;
 };
 

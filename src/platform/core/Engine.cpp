@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <chrono>
 #include <ctime>
@@ -21,9 +22,14 @@ std::map<std::string, SceneBuilder>& SceneRegistry() {
 // Timed waits compare accumulated float frame times; this absorbs their rounding.
 constexpr double kTimeEpsilon = 1e-5;
 
+std::uint64_t NextSystemsVersion() {
+  static std::atomic<std::uint64_t> versions{0};
+  return ++versions;
+}
+
 }  // namespace
 
-Engine::Engine() { g_current = this; }
+Engine::Engine() : systemsVersion_(NextSystemsVersion()) { g_current = this; }
 
 Engine::~Engine() {
   for (auto& o : objects_) MarkDestroyed(*o);
@@ -410,6 +416,7 @@ void Engine::AddSystem(std::type_index key, std::unique_ptr<EngineSystem> system
   int order = system->Order();
   auto pos = std::find_if(systems_.begin(), systems_.end(), [&](auto& s) { return s.second->Order() > order; });
   systems_.insert(pos, {key, std::move(system)});
+  systemsVersion_ = NextSystemsVersion();
 }
 
 }  // namespace orb

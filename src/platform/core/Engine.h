@@ -208,6 +208,9 @@ class Engine {
     return nullptr;
   }
 
+  /// A number that changes whenever a system is added and differs between engines: what a
+  /// caller found among the systems (SystemsOf) holds while it stays.
+  std::uint64_t systemsVersion() const { return systemsVersion_; }
   /// Every system that also implements the interface T (drawing layers, pointer sinks).
   template <class T>
   std::vector<T*> SystemsOf() const {
@@ -255,6 +258,7 @@ class Engine {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::uint64_t systemsVersion_;
   std::vector<std::unique_ptr<TaskEntry>> tasks_;
   TaskId nextTaskId_ = 1;
   int deferAwake_ = 0;

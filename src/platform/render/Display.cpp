@@ -222,11 +222,14 @@ void Display::Resize(int w, int h) {
 
 bool Display::PrepareLayers(Engine& engine) {
   engine.SetScreenSize(width_, height_);
-  layers_ = engine.SystemsOf<RenderLayer>();
-  // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
-  layerOrder_.clear();
-  for (size_t i = 0; i < layers_.size(); ++i) layerOrder_.emplace_back(layers_[i]->LayerOrder(), i);
-  std::sort(layerOrder_.begin(), layerOrder_.end());
+  if (layersOf_ != engine.systemsVersion()) {
+    layersOf_ = engine.systemsVersion();
+    layers_ = engine.SystemsOf<RenderLayer>();
+    // Ties keep the systems' own order; an index tie-break keeps std::sort from allocating.
+    layerOrder_.clear();
+    for (size_t i = 0; i < layers_.size(); ++i) layerOrder_.emplace_back(layers_[i]->LayerOrder(), i);
+    std::sort(layerOrder_.begin(), layerOrder_.end());
+  }
   RenderContext ctx{renderer_, width_, height_};
   pictures_.clear();
   bool known = true;
@@ -279,7 +282,14 @@ void Display::DrawFrame(Engine& engine) {
   // A new size, or SDL drawn from outside: the GL path has SDL set its state again.
   if (gles_ && redrawNext_) gles_->ForgetSdlState();
   DrawPrepared();
+#ifdef __EMSCRIPTEN__
+  // The browser shows the canvas when the frame's callback returns. SDL's present would run its
+  // queue, empty while the GL path holds the state, and ask EGL for a swap that in the page
+  // only asks WebGL whether its context was lost, a call out of the wasm each frame.
+  if (!gles_ || !gles_->holdsState()) SDL_RenderPresent(renderer_);
+#else
   SDL_RenderPresent(renderer_);
+#endif
   drawnPictures_.swap(pictures_);
   if (!known) drawnPictures_.clear();
   redrawNext_ = false;

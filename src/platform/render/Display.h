@@ -109,8 +109,10 @@ class Display {
   int captureWidth_ = 0, captureHeight_ = 0;
   Engine* lastEngine_ = nullptr;
   std::string driver_;
-  std::vector<std::pair<int, size_t>> layerOrder_;  // kept between frames to reuse its memory
+  // The engine's layers in drawing order, found again when its systems change.
+  std::vector<std::pair<int, size_t>> layerOrder_;
   std::vector<class RenderLayer*> layers_;
+  std::uint64_t layersOf_ = 0;  // the engine's systemsVersion() they were found at
   // Each layer's picture number this frame, and at the frame last drawn into the window.
   std::vector<std::pair<const class RenderLayer*, std::uint64_t>> pictures_, drawnPictures_;
   bool redrawNext_ = true;

@@ -856,6 +856,8 @@ void GlesPath::ForgetSdlState() {
 
 std::uint64_t GlesPath::stateSetups() const { return impl_->state.setups; }
 
+bool GlesPath::holdsState() const { return impl_->state.held; }
+
 void GlesPath::EndFrame() { impl_->state.holdBetweenDraws = false; }
 
 GlesPath* GlesPathFor(SDL_Renderer* renderer) {

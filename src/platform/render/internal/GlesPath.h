@@ -60,6 +60,8 @@ class GlesPath {
   /// the frame before gave back when SDL drew nothing since (every SDL draw points SDL's vertex
   /// arrays anew, which the Draw sees): SDL draws no triangle then, and the clear is this path's.
   void ForgetSdlState();
+  /// Whether GL is in this path's state (SDL has queued nothing since it took it).
+  bool holdsState() const;
   /// Times a Draw had SDL set its state (the others went on from the state given back).
   std::uint64_t stateSetups() const;
   /// Draw calls issued by the last Draw.

@@ -14,6 +14,7 @@
 #include "app/StateReport.h"
 #include "content/FirstScene.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/physics3d/Physics3DWorld.h"
 #include "platform/web/BrowserStorage.h"
 #include "platform/web/PageFeatures.h"
 #include "platform/web/PageScreen.h"
@@ -88,6 +89,7 @@ EM_BOOL OnAnimationFrame(double timeMs, void*) {
   loop.drawnOnce = true;
   BrowserFrameWork work{passes, static_cast<int>(engine.physicsStepCount() - physicsStepsBefore),
                         (engine.physicsSeconds() - physicsSecondsBefore) * 1000.0};
+  if (const auto* world = engine.FindSystem<Physics3DWorld>()) work.awakeBodies3d = world->awakeBodyCount();
   NoteBrowserFrame(engine.activeSceneName(), emscripten_get_now() - start, work);
   ShareScreenReading(loop.host->engine());
   return EM_TRUE;

@@ -9,6 +9,7 @@
 #include "app/BoxFiller.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Toast.h"
+#include "platform/physics3d/Rigidbody.h"
 #include "platform/ui/UiSystem.h"
 #include "play/GameManager.h"
 
@@ -41,5 +42,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int orb_bench_fill_box(int count, int settled) {
   GameManager* gm = GameManager::instance.get();
   if (!gm || !Engine::HasCurrent() || gm->gameMode != GameManager::_gameMode::_3D) return -1;
   return FillBox(Engine::Current(), count, settled != 0);
+}
+
+/// Wakes every 3D body of the running scene, as a drop onto the pile does; returns how many.
+/// Called a few times a second, it keeps a filled box awake, the hard case of a game in which
+/// each drop stirs the pile, however soon the pile would sleep on its own.
+extern "C" EMSCRIPTEN_KEEPALIVE int orb_bench_wake_box() {
+  using namespace orb;
+  if (!Engine::HasCurrent()) return -1;
+  int woken = 0;
+  for (auto& object : Engine::Current().objects())
+    if (auto* body = object->GetComponent<Rigidbody>(); body && !body->isKinematic()) {
+      body->WakeUp();
+      ++woken;
+    }
+  return woken;
 }
 #endif

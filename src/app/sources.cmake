@@ -16,6 +16,7 @@ endif()
 if(EMSCRIPTEN)
   target_sources(orb_app PRIVATE app/WebTestHooks.cpp)
   # Nothing calls the test hooks from C++, so the linker would leave their file out.
-  target_link_options(orb_app INTERFACE "LINKER:--undefined=orb_ui_center" "LINKER:--undefined=orb_bench_fill_box")
+  target_link_options(orb_app INTERFACE "LINKER:--undefined=orb_ui_center" "LINKER:--undefined=orb_bench_fill_box"
+    "LINKER:--undefined=orb_bench_wake_box")
   target_sources(orb_app PRIVATE app/BrowserLoop.cpp)
 endif()

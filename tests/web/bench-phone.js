@@ -77,6 +77,16 @@ function frameSplit(frames) {
   return { all: of(frames), slowest: of(slowest) };
 }
 
+// A pile that has fallen asleep costs a physics step almost nothing, so a window's figures
+// depend on how much of it the pile spent awake: the frames whose last step had an awake 3D
+// body, and the wasm time over those alone. A page that does not report it gives null.
+function awakeFigures(picked, stats) {
+  if (!stats.awakeBodies3d) return null;
+  const awake = picked.filter((i) => stats.awakeBodies3d[i] > 0).map((i) => stats.wasmMs[i]).sort((a, b) => a - b);
+  return { frames: awake.length, of: picked.length, wasmMeanMs: awake.length ? round(mean(awake), 3) : null,
+    wasmP99Ms: awake.length ? round(percentile(awake, 0.99), 3) : null };
+}
+
 /** The frames that ended in the next `seconds`, the sound callbacks and draws meanwhile. */
 async function measure(gp, seconds) {
   const cpuBefore = await threadTime(gp);
@@ -98,6 +108,7 @@ async function measure(gp, seconds) {
   const sorted = [...wasm].sort((a, b) => a - b);
   const split = frameSplit(picked.map((i) => ({ wasm: stats.wasmMs[i], physics: stats.physicsMs[i],
     gameSteps: stats.gameSteps[i], physicsSteps: stats.physicsSteps[i] })));
+  const awake = awakeFigures(picked, stats);
   const intervals = [];
   for (let k = 1; k < picked.length; ++k) intervals.push(stats.endedAt[picked[k]] - stats.endedAt[picked[k - 1]]);
   intervals.sort((a, b) => a - b);
@@ -116,6 +127,7 @@ async function measure(gp, seconds) {
     drawsPerFrame: round((after.draws - before.draws) / Math.max(1, picked.length), 1),
     mainThreadCpuPerFrameMs: round((cpu * 1000) / Math.max(1, picked.length), 3),
     split,
+    awake,
     audio: soundFigures(before.sound, after.sound, { periodMs: after.periodMs, callbacks, gaps }),
   };
 }
@@ -151,7 +163,12 @@ const soundRow = (a) => (a.output === 'worklet'
 
 const row = (label, f) => `${label}: wasm per frame mean ${f.wasmMeanMs} / p95 ${f.wasmP95Ms} / p99 ${f.wasmP99Ms} ms, ` +
   `frame interval p99 ${f.intervalP99Ms} ms, ${f.fps} fps, ${f.drawsPerFrame} draw calls per frame, main thread CPU ` +
-  `${f.mainThreadCpuPerFrameMs} ms per frame; ${soundRow(f.audio)}\n` + splitRow(f.split);
+  `${f.mainThreadCpuPerFrameMs} ms per frame; ${soundRow(f.audio)}\n` + splitRow(f.split) + '\n' + awakeRow(f.awake);
+
+const awakeRow = (a) => (a
+  ? `  3D world awake in ${a.frames} of ${a.of} frames` +
+    (a.frames ? `; over those, wasm per frame mean ${a.wasmMeanMs} / p99 ${a.wasmP99Ms} ms` : '')
+  : '  3D world awake: n/a (the page does not report it)');
 
 const splitRow = ({ all, slowest }) => ['all frames', 'slowest 1%'].map((what, k) => {
   const s = [all, slowest][k];
@@ -174,9 +191,12 @@ async function startSound(gp, size) {
     .catch(() => console.log('  (the sound did not start; its figures are empty)'));
 }
 
-// Each figure on a page of its own, 60 orbs filled in 3 s before: the pile still settles (every
-// orb of it moving a little each frame, for about 15 s), the hard case; `atRest` waits until
-// the pile has come to rest first.
+// Each figure on a page of its own, 60 orbs filled in 3 s before: the pile still settles, the
+// hard case. A pile left alone falls asleep a few seconds after the fill, well inside the window,
+// while in a game each drop stirs it again: the page's hook wakes every orb four times a second
+// so the window measures an awake pile throughout (a page without the hook, built before it,
+// measures its pile as it settles; the awake row says how much of the window it was awake).
+// `atRest` waits until the pile has come to rest first.
 async function playRow(browser, server, size, rate, seconds, { atRest = false } = {}) {
   const gp = await openPlay(browser, server, size);
   try {
@@ -185,17 +205,29 @@ async function playRow(browser, server, size, rate, seconds, { atRest = false } 
     await gp.fillBox(60);
     await sleep(3000);  // the art is painted
     if (atRest) await restingPile(gp);
+    const keptAwake = !atRest && await keepAwake(gp);
     await throttle(gp, rate);
     await sleep(1000);
     const f = await measure(gp, seconds);
     await throttle(gp, 1);
     const items = (await gp.state()).items.length;
-    const label = `${size.w}x${size.h} dpr ${size.dpr} ${rate}x, ${items} orbs${atRest ? ' at rest' : ', settling'}`;
+    const label = `${size.w}x${size.h} dpr ${size.dpr} ${rate}x, ${items} orbs` +
+      (atRest ? ' at rest' : keptAwake ? ', settling, kept awake' : ', settling');
     console.log(row(label, f));
-    return { size: `${size.w}x${size.h}@${size.dpr}`, rate, items, atRest, ...f };
+    return { size: `${size.w}x${size.h}@${size.dpr}`, rate, items, atRest, keptAwake, ...f };
   } finally {
     await gp.close();
   }
+}
+
+/** Wakes the pile four times a second from now on; false when the page has no such hook. */
+async function keepAwake(gp) {
+  return gp.eval(`(() => {
+    const wake = () => Module.ccall('orb_bench_wake_box', 'number', [], []);
+    try { if (wake() < 0) return false; } catch (e) { return false; }
+    setInterval(wake, 250);
+    return true;
+  })()`);
 }
 
 /** Waits until no orb moved for a second (the physics lets a still pile sleep). */

@@ -178,6 +178,7 @@ struct Physics3DWorld::Impl {
   bool changed = true;
   // The last step began and ended with every dynamic body asleep and nothing changed before it.
   bool lastStepIdle = false;
+  int awakeAtLastStep = 0;
 
   Body& BodyOf(GameObject& object) {
     for (auto& b : bodies)
@@ -315,6 +316,8 @@ Vec3 Physics3DWorld::gravity() const { return impl_->gravity; }
 int Physics3DWorld::bodyCount() const {
   return static_cast<int>(std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](auto& b) { return b->inWorld; }));
 }
+
+int Physics3DWorld::awakeBodyCount() const { return impl_->awakeAtLastStep; }
 
 void Physics3DWorld::Attach(Collider& collider) {
   Body& b = impl_->BodyOf(collider.gameObject());
@@ -466,13 +469,15 @@ bool Physics3DWorld::Ensure(Body& b) {
 }
 
 void Physics3DWorld::PhysicsStep(float dt) {
-  bool allAsleep = true;
+  int awake = 0;
   for (auto& b : impl_->bodies)
     if ((Current(*b) || Ensure(*b)) && b->inWorld) {
       impl_->SyncPose(*b);
       b->awakeBeforeStep = b->rigid->isActive();
-      if (b->awakeBeforeStep && b->applied.motion == Motion::Dynamic) allAsleep = false;
+      if (b->awakeBeforeStep && b->applied.motion == Motion::Dynamic) ++awake;
     }
+  impl_->awakeAtLastStep = awake;
+  const bool allAsleep = awake == 0;
   const bool idle = allAsleep && !impl_->changed;
   impl_->changed = false;
   // A world whose dynamic bodies all sleep, where nothing was added, removed or moved, steps to

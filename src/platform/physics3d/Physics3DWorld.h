@@ -33,6 +33,9 @@ class Physics3DWorld : public EngineSystem {
 
   /// Bodies currently simulated (in the world), for tests and diagnostics.
   int bodyCount() const;
+  /// Dynamic bodies that were awake when the last step began, for diagnostics: a pile that has
+  /// fallen asleep costs a step almost nothing, so a frame's cost says little without it.
+  int awakeBodyCount() const;
 
   /// A pair counts as touching when one of its contact points is at most this far apart, in world units.
   static constexpr float kTouchDistance = 0.005f;

@@ -25,6 +25,7 @@ struct FrameRecord {
   std::array<double, kFrames> physicsMs{};
   std::array<double, kFrames> gameSteps{};
   std::array<double, kFrames> physicsSteps{};
+  std::array<double, kFrames> awakeBodies3d{};
   size_t next = 0;
   long long total = 0;
   bool started = false;
@@ -56,7 +57,7 @@ EM_JS(void, orb_js_first_menu_frame, (), {
 extern "C" {
 
 /// The last `count` frames as JSON: {"frames":TOTAL,"wasmMs":[...],"endedAt":[...],
-/// "physicsMs":[...],"gameSteps":[...],"physicsSteps":[...]}, oldest first, times in
+/// "physicsMs":[...],"gameSteps":[...],"physicsSteps":[...],"awakeBodies3d":[...]}, oldest first, times in
 /// milliseconds of the page's clock. Valid until the next call.
 EMSCRIPTEN_KEEPALIVE const char* orb_frame_stats(int count) {
   using namespace orb;
@@ -74,7 +75,7 @@ EMSCRIPTEN_KEEPALIVE const char* orb_frame_stats(int count) {
   };
   r.json = "{\"frames\":" + std::to_string(r.total) + ",\"wasmMs\":" + list(r.wasmMs) + ",\"endedAt\":" + list(r.endedAt) +
            ",\"physicsMs\":" + list(r.physicsMs) + ",\"gameSteps\":" + list(r.gameSteps) +
-           ",\"physicsSteps\":" + list(r.physicsSteps) + "}";
+           ",\"physicsSteps\":" + list(r.physicsSteps) + ",\"awakeBodies3d\":" + list(r.awakeBodies3d) + "}";
   return r.json.c_str();
 }
 
@@ -107,6 +108,7 @@ void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds, con
   r.physicsMs[r.next] = work.physicsMilliseconds;
   r.gameSteps[r.next] = work.gameSteps;
   r.physicsSteps[r.next] = work.physicsSteps;
+  r.awakeBodies3d[r.next] = work.awakeBodies3d;
   r.next = (r.next + 1) % FrameRecord::kFrames;
   ++r.total;
   if (!r.menuShown && sceneName == kMenuScene) {

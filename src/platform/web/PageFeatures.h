@@ -10,11 +10,13 @@ namespace orb {
 /// the game leaves the start menu the back gesture goes to the game rather than away; the
 /// first drawn "StartMenu" frame puts the mark "orb-first-menu-frame" on the page's timeline.
 /// The last frames' times are kept for the page's benchmarks (orb_frame_stats), with what the
-/// frame ran: `gameSteps` game frames, `physicsSteps` physics steps taking `physicsMilliseconds`.
+/// frame ran: `gameSteps` game frames, `physicsSteps` physics steps taking `physicsMilliseconds`,
+/// and `awakeBodies3d` dynamic 3D bodies awake at its last step (-1 without a 3D world).
 struct BrowserFrameWork {
   int gameSteps = 0;
   int physicsSteps = 0;
   double physicsMilliseconds = 0;
+  int awakeBodies3d = -1;
 };
 void NoteBrowserFrame(const std::string& sceneName, double wasmMilliseconds, const BrowserFrameWork& work);
 

@@ -8,7 +8,7 @@
 const { test, describe, before, after } = require('node:test');
 const assert = require('node:assert/strict');
 const path = require('path');
-const { repo, GamePage, waitingItem, setHidden, serveThePage } = require('./lib');
+const { repo, GamePage, waitingItem, setHidden, serveThePage, startMenuReady } = require('./lib');
 
 const pageDir = path.resolve(repo, process.env.PAGE_DIR || 'build-web');
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -90,6 +90,47 @@ describe('the sound at the start', () => {
       await sleep(1000);
       assert.notEqual((await record(gp)).state, 'running');
       assert.equal(await loudness(gp), 0, 'nothing reaches the speaker before a touch');
+    } finally {
+      await gp.close();
+    }
+  });
+});
+
+// The loudest sample the speaker got since the last call, sampled every 10 ms in the page.
+const peakSince = (gp) => gp.eval(`(() => {
+  if (!window.orbPeak) {
+    window.orbPeak = { max: 0 };
+    const samples = new Float32Array(2048);
+    setInterval(() => {
+      if (!window.orbTap) return;
+      window.orbTap.getFloatTimeDomainData(samples);
+      for (const v of samples) window.orbPeak.max = Math.max(window.orbPeak.max, Math.abs(v));
+    }, 10);
+  }
+  const max = window.orbPeak.max;
+  window.orbPeak.max = 0;
+  return max;
+})()`);
+
+describe('the first touch', () => {
+  test('the tap that lets the sound be heard plays its own click whole, as loud as a later one', async () => {
+    const gp = await GamePage.open(served.browser, { init: listening() });
+    try {
+      await gp.goto(served.server.url);
+      await startMenuReady(gp);
+      await sleep(1500);
+      await peakSince(gp);
+      await gp.tapNamed('button_Start');
+      await gp.waitForState((s) => s.scene === 'MainGame' && s.ui.button_Setting?.interactable, { what: 'the play scene' });
+      await sleep(600);
+      const first = await peakSince(gp);
+      await sleep(1000);
+      await peakSince(gp);
+      await gp.tapNamed('button_Setting');
+      await sleep(600);
+      const later = await peakSince(gp);
+      assert.ok(later > 0.05, `a click after the sound started reaches the speaker: ${later}`);
+      assert.ok(first >= 0.8 * later, `the first tap's click peaked at ${first}, a later click at ${later}`);
     } finally {
       await gp.close();
     }

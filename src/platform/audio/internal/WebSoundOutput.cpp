@@ -76,9 +76,10 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
         if (lastTop && t - lastTop > record['longestAwayMs']) record['longestAwayMs'] = t - lastTop;
         lastTop = t;
         var now = Math.round(ctx['currentTime'] * ctx['sampleRate']);
-        // Fallen behind (or the first piece): start again two render quanta ahead, as soon as
-        // the clock the worklet reads allows.
-        if (writeAt < now) {
+        // Fallen behind (or the first piece): start again a little ahead, as soon as the clock
+        // the worklet reads allows.
+        var restart = writeAt < now;
+        if (restart) {
           if (writeAt >= 0) record['restarts']++;
           writeAt = now + 256;
         }
@@ -86,6 +87,10 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
         if (frames <= 0) return;
         var left = new Float32Array(frames), right = new Float32Array(frames);
         fill(left, right, frames);
+        // Mixing a whole lead at once takes a while (the first time above all, when the tap that
+        // unlocked the sound is in it), and the worklet drops what is past when a piece arrives:
+        // a restarted stream is stamped from the clock after the mixing, with room for the post.
+        if (restart) writeAt = Math.max(writeAt, Math.round(ctx['currentTime'] * ctx['sampleRate']) + 1024);
         node['port']['postMessage']({'at': writeAt, 'left': left, 'right': right}, [left.buffer, right.buffer]);
         writeAt += frames;
         record['pieces']++;

@@ -75,7 +75,7 @@ if (typeof AudioWorkletProcessor === 'function' && typeof registerProcessor === 
   class SoundQueueProcessor extends AudioWorkletProcessor {
     constructor() {
       super();
-      this.queue = new SoundQueue();
+      this.queue = new SoundQueue(8);
       this.port.onmessage = (e) => this.queue.take(e.data);
     }
 

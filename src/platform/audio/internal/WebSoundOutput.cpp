@@ -83,8 +83,10 @@ EM_JS(int, orb_js_prepare_sound_output, (int chunkFrames, double leadSeconds, co
           if (writeAt >= 0) record['restarts']++;
           writeAt = now + 256;
         }
+        // Each piece costs a message each way, whatever its size: top up only once two chunks
+        // are missing, so the queue holds between its lead and two chunks less.
         var frames = Math.ceil((now + lead - writeAt) / chunk) * chunk;
-        if (frames <= 0) return;
+        if (frames <= 0 || (!restart && frames < 2 * chunk)) return;
         var left = new Float32Array(frames), right = new Float32Array(frames);
         fill(left, right, frames);
         // Mixing a whole lead at once takes a while (the first time above all, when the tap that
